@@ -1,0 +1,116 @@
+#pragma once
+// The editor control: a QTextEdit that offers what the window expects of a rich edit
+// control: loading and saving whole files as RTF or plain text (chosen by the plain-text
+// flag), the selection's character and paragraph attributes in the units the window
+// works with, display-line positions, search, and one change notification per edit.
+
+#include <QColor>
+#include <QFont>
+#include <QKeySequence>
+#include <QList>
+#include <QTextEdit>
+
+namespace brimlox {
+
+// Character style flags; the values match the classic bit order bold, italic, underline, strike-out.
+enum class TextStyle : unsigned { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+Q_DECLARE_FLAGS(TextStyles, TextStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TextStyles)
+
+enum class ParaAlignment { Left = 0, Right = 1, Center = 2 };
+
+class RichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichEdit(QWidget* parent = nullptr);
+    ~RichEdit() override;
+
+    // --- Files ("Lines") -------------------------------------------------------------
+    // Chooses the format of loadFromFile/saveToFile only: false = RTF, true = plain text.
+    bool plainTextMode() const { return m_plainText; }
+    void setPlainTextMode(bool on) { m_plainText = on; }
+
+    // Replaces the whole content with the file. RTF mode falls back to plain text when the
+    // file is not RTF. Returns an empty string on success, otherwise the error message
+    // ("Cannot open file <path>", "Failed to Load Stream"). The content is left empty on failure.
+    QString loadFromFile(const QString& path);
+    // Writes the whole content loss-free (temporary file, flushed, renamed over the target).
+    // Returns an empty string on success, otherwise the error message; the target is untouched then.
+    QString saveToFile(const QString& path);
+    // Removes the whole content (one change notification).
+    void clearContent();
+
+    // --- Selection ---------------------------------------------------------------------
+    int selStart() const;      // lower end of the selection
+    int selLength() const;     // 0 when nothing is selected
+    void setCaret(int pos);    // empty selection at pos
+    void selectRange(int start, int length); // selects and scrolls into view
+    QString selectedPlainText() const;
+    // Replaces the selection with text in the format of the insertion point; caret after it.
+    // With canUndo false the replacement does not join the undo history.
+    void replaceSelection(const QString& text, bool canUndo = true);
+    int textLength() const;    // length of the whole text as the window counts it (paragraph ends as one char)
+
+    // --- Display lines (wrapped lines count one each) ---------------------------------
+    int lineFromChar(int pos) const; // zero-based display line holding pos
+    int lineIndex(int line) const;   // position of the first character of a display line
+
+    // --- Character attributes of the selection ----------------------------------------
+    TextStyles selStyle() const;
+    void setSelStyle(TextStyles styles); // replaces all four flags on the selection (or the insertion point)
+    // Colour of the selection; an invalid QColor stands for the automatic (window-text) colour.
+    QColor selColor() const;
+    void setSelColor(const QColor& color);
+    // Face, size (whole points), style of the selection as a font.
+    QFont selFont() const;
+    // Applies face, size and style (and colour, when valid) of font to the selection.
+    void applyFont(const QFont& font, const QColor& color);
+    // The style of text typed into an empty editor.
+    void setDefaultStyle(TextStyles styles);
+
+    // --- Paragraph attributes of the selection (points, whole; twips kept inside) -----
+    ParaAlignment paraAlignment() const;
+    void setParaAlignment(ParaAlignment a);
+    bool paraBullet() const;
+    // Turning bullets on raises a hanging offset below 10 pt to 10 pt; turning them off sets it to 0.
+    void setParaBullet(bool on);
+    int paraFirstIndent() const;          // first-line indent in points (twips / 20, truncated)
+    void setParaFirstIndent(int points);
+    int paraOffset() const;               // hanging offset of the following lines, points
+    void setParaOffset(int points);
+
+    // --- Whole-text operations --------------------------------------------------------
+    // Resets the whole text to left-aligned, unbulleted, unindented, black Arial 12 pt,
+    // no style; the characters stay; caret to 0. One edit, one change notification.
+    void resetToPlainFormatting();
+    // Replaces every character that differs, in one pass and one edit block; returns how
+    // many characters changed. map returns the replacement for a char (or the char itself).
+    int mapCharacters(QChar (*map)(QChar));
+
+    // --- Search -----------------------------------------------------------------------
+    // First occurrence starting at or after start and ending within start + length; -1 if none.
+    int findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const;
+
+    // --- Keys -------------------------------------------------------------------------
+    // Key combinations that belong to menu commands: the editor never handles them itself,
+    // so a disabled command's shortcut does nothing instead of reaching the editor.
+    void setReservedShortcuts(const QList<QKeySequence>& keys) { m_reserved = keys; }
+
+signals:
+    // Every change of content or formatting (once per edit block).
+    void changed();
+    // Every change of caret position or selection.
+    void selectionChange();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool isReserved(QKeyEvent* e) const;
+
+    bool m_plainText = false;
+    QList<QKeySequence> m_reserved;
+};
+
+} // namespace brimlox

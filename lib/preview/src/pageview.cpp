@@ -1,0 +1,7 @@
+#include "brimlox/pageview.h"
+
+namespace brimlox {
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {}
+
+} // namespace brimlox
