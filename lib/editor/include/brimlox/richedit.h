@@ -96,6 +96,10 @@ public:
     // so a disabled command's shortcut does nothing instead of reaching the editor.
     void setReservedShortcuts(const QList<QKeySequence>& keys) { m_reserved = keys; }
 
+    // --- Look -------------------------------------------------------------------------
+    // Keeps the text px pixels away from every edge of the control.
+    void setTextInset(int px);
+
 signals:
     // Every change of content or formatting (once per edit block).
     void changed();
