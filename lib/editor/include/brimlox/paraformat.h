@@ -6,10 +6,22 @@
 // left edge (FirstIndent), the offset of the following lines relative to the first (Offset;
 // positive = hanging) and the right indent. Qt's own margins are derived from them for
 // display (1 px at 96 dpi = 15 twips). A bulleted paragraph is a block of a QTextList with
-// the disc style; the bullet glyph is never part of the text.
+// the disc style and list indent 0; the bullet glyph is never part of the text.
+//
+// Display of a bulleted paragraph: the bullet stands at the first-line indent and the text of
+// every line, the first included, starts at first + offset (the hanging position), as in the
+// classic rich edit control. Qt draws a list marker just left of the first line's start, so
+// for list blocks the first line is not indented back (text indent 0) and the marker falls
+// into the hanging area. Call setIndents with bulleted = true for such blocks, or
+// refreshDisplay() after adding or removing blocks from lists.
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFormat>
+#include <QTextList>
+#include <QtMath>
 
 namespace brimlox::paraformat {
 
@@ -19,22 +31,69 @@ enum Property : int {
     RightIndentTwips = QTextFormat::UserProperty + 3,
 };
 
-inline int firstIndent(const QTextBlockFormat& f) { return f.intProperty(FirstIndentTwips); }
-inline int offset(const QTextBlockFormat& f) { return f.intProperty(OffsetTwips); }
-inline int rightIndent(const QTextBlockFormat& f) { return f.intProperty(RightIndentTwips); }
+// Twips per display pixel at 96 dpi.
+inline constexpr double TwipsPerPixel = 15.0;
+
+// The indents of a block. A block that never had them set (typed text, pasted HTML) gets
+// them from its display margins so that what is seen is what is saved.
+inline int firstIndent(const QTextBlockFormat& f)
+{
+    if (f.hasProperty(FirstIndentTwips))
+        return f.intProperty(FirstIndentTwips);
+    return qRound((f.leftMargin() + f.textIndent()) * TwipsPerPixel);
+}
+inline int offset(const QTextBlockFormat& f)
+{
+    if (f.hasProperty(OffsetTwips))
+        return f.intProperty(OffsetTwips);
+    return qRound(-f.textIndent() * TwipsPerPixel);
+}
+inline int rightIndent(const QTextBlockFormat& f)
+{
+    if (f.hasProperty(RightIndentTwips))
+        return f.intProperty(RightIndentTwips);
+    return qRound(f.rightMargin() * TwipsPerPixel);
+}
 
 // Sets the three indents (twips) and the display margins that follow from them.
-inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int rightTw)
+inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int rightTw, bool bulleted = false)
 {
     f.setProperty(FirstIndentTwips, firstTw);
     f.setProperty(OffsetTwips, offsetTw);
     f.setProperty(RightIndentTwips, rightTw);
-    f.setLeftMargin((firstTw + offsetTw) / 15.0);
-    f.setTextIndent(-offsetTw / 15.0);
-    f.setRightMargin(rightTw / 15.0);
+    f.setLeftMargin((firstTw + offsetTw) / TwipsPerPixel);
+    f.setTextIndent(bulleted ? 0.0 : -offsetTw / TwipsPerPixel);
+    f.setRightMargin(rightTw / TwipsPerPixel);
+    f.setIndent(0);
 }
 
 // Whole points as the window reports them: twips / 20, truncated toward zero.
 inline int toPoints(int twips) { return twips / 20; }
+
+// True when the block shows a bullet.
+inline bool isBulleted(const QTextBlock& b) { return b.textList() != nullptr; }
+
+// Brings the display margins of one block in line with its twips and its list membership.
+// Returns true when the block's format had to change.
+inline bool refreshDisplay(QTextBlock b)
+{
+    const QTextBlockFormat old = b.blockFormat();
+    QTextBlockFormat f = old;
+    setIndents(f, firstIndent(old), offset(old), rightIndent(old), isBulleted(b));
+    if (f == old)
+        return false;
+    QTextCursor(b).setBlockFormat(f);
+    return true;
+}
+
+// The same for every bulleted block of a document (used after loading, where the reader may
+// have set the indents before the block joined its list).
+inline void refreshDisplay(QTextDocument* doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (isBulleted(b))
+            refreshDisplay(b);
+    }
+}
 
 } // namespace brimlox::paraformat
