@@ -1,0 +1,36 @@
+# The images the program embeds (paths relative to this folder).
+set(BRIMLOX_ICON_FILES
+  icons/indent-more.svg
+  icons/font-color.svg
+  icons/font.svg
+  icons/find.svg
+  icons/copy.svg
+  icons/italic.svg
+  icons/replace.svg
+  icons/new.svg
+  icons/bullets.svg
+  icons/open.svg
+  icons/underline.svg
+  icons/paste.svg
+  icons/undo.svg
+  icons/print.svg
+  icons/bold.svg
+  icons/save.svg
+  icons/align-left.svg
+  icons/align-right.svg
+  icons/cut.svg
+  icons/indent-less.svg
+  icons/align-center.svg
+  icons/exit.svg
+  icons/upper-case.svg
+  icons/lower-case.svg
+  icons/preview.svg
+  icons/close-preview.svg
+  icons/zoom-in.svg
+  icons/zoom-out.svg
+  icons/page-first.svg
+  icons/page-previous.svg
+  icons/page-next.svg
+  icons/page-last.svg
+  icons/brimlox.svg
+)

@@ -1,0 +1,76 @@
+#include "application.h"
+#include "headless.h"
+#include "notes.h"
+
+#include "brimlox/qtdialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+// Headless work must not need a display: pick the offscreen platform before Qt starts.
+bool wantsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--convert" || a == "--print-to-pdf" || a == "--help" || a == "-h" || a == "--version"
+            || a == "-v")
+            return true;
+    }
+    return false;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "brimlox: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brimlox"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brimlox 1.0"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("brimlox"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/brimlox.svg")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Brimlox 1.0 - jednoduchý textový editor pre RTF a TXT"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption convert(QStringLiteral("convert"),
+                                     QStringLiteral("Convert INPUT to OUTPUT (.rtf or .txt) without a window."));
+    const QCommandLineOption pdf(QStringLiteral("print-to-pdf"),
+                                 QStringLiteral("Lay INPUT out as the print preview does and write OUTPUT.pdf."));
+    const QCommandLineOption landscape(QStringLiteral("landscape"), QStringLiteral("With --print-to-pdf: landscape pages."));
+    const QCommandLineOption numbers(QStringLiteral("page-numbers"), QStringLiteral("With --print-to-pdf: number the pages."));
+    parser.addOptions({convert, pdf, landscape, numbers});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to open (.rtf or .txt)."),
+                                 QStringLiteral("[file]"));
+    parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+
+    if (parser.isSet(convert) || parser.isSet(pdf)) {
+        if (positional.size() != 2)
+            return fail(QStringLiteral("expected INPUT and OUTPUT"));
+        const QString error = parser.isSet(convert)
+                                  ? brimlox::convertFile(positional[0], positional[1])
+                                  : brimlox::printToPdf(positional[0], positional[1], parser.isSet(landscape),
+                                                        parser.isSet(numbers));
+        return error.isEmpty() ? 0 : fail(error);
+    }
+
+    brimlox::installTranslations(app);
+    brimlox::QtDialogs dialogs;
+    // Only the first argument names a document; the rest are ignored.
+    TForm1 window(&dialogs, positional.mid(0, 1));
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The main window: owns the editor, the preview face, every command handler and the
+// document state. Handlers are spread over notes_*.cpp by subsystem; each stays a short
+// sequence of steps, the real work lives in the editor and preview libraries.
+
+#include "brimlox/dialogs.h"
+#include "brimlox/richedit.h"
+
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+class QLabel;
+class QAction;
+class QPrinter;
+class TfrmAbout;
+class FindDialog;
+class ReplaceDialog;
+
+// Replace state: set by the Replace command and the replace dialog's searches.
+extern bool ReplaceEnd;
+extern int ReplaceCount;
+
+// The persistent settings of a file dialog, mirrored between uses.
+struct FileDialogSettings {
+    QString filter;
+    int filterIndex = 1;
+    QString initialDir;
+    QString fileName;
+    QString defaultExt;
+    bool overwritePrompt = false;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // args: the command-line arguments after the program name (the first is the document).
+    TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1* ui;
+    brimlox::RichEdit* RichEdit1 = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+
+    // --- Document state -------------------------------------------------------------
+    QString FileName;
+    bool Modified = false;
+    brimlox::TextStyles DefaultStyle;
+    bool SyncingSelection = false;
+
+    // --- Dialog state kept between uses ---------------------------------------------
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    QFont FontDialog1Font;
+    QColor FontDialog1Color;         // invalid = automatic (window-text) colour
+    bool FontDialog1Effects = true;  // strike-out, underline and colour offered
+    QColor ColorDialog1Color;
+    brimlox::Dialogs::PrintRequest PrintDialog1;
+    FindDialog* FindDialog1 = nullptr;
+    ReplaceDialog* ReplaceDialog1 = nullptr;
+
+    // --- Status bar -------------------------------------------------------------------
+    QLabel* statusPanel(int index) const;
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+
+    // --- Routines ---------------------------------------------------------------------
+    void FormCreate(const QStringList& args);
+    void SetEditRect();
+    void SetRtfMode();
+    void SetTxtMode();
+    void SetTxtModeKeepExt();
+    void ConvertToPlainText();
+    void ShowCaretPos();
+    void ShowHintText(const QString& hint);
+    void setWindowTitleText(const QString& title);
+    bool isRtfMode() const;
+
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    bool AskSaveChanges();
+    bool Dotaz(); // the close query: true when the window may close
+
+    void RebuildPreview();
+    void AddPageNumbers();
+    bool isPreviewShown() const;
+
+    brimlox::Dialogs* dialogs() const { return m_dialogs; }
+    // The application's standard error box for a failure a handler does not catch.
+    void showError(const QString& message);
+
+    // Splits "short | long" hints: the part before the first bar, and the part after it.
+    static QString shortHint(const QString& hint);
+    static QString longHint(const QString& hint);
+    // "name.ext" -> "name" + newExt, or appended when there is no extension.
+    static QString replaceExtension(const QString& fileName, const QString& newExt);
+    static QString extensionOf(const QString& fileName);
+
+public slots:
+    // Files
+    void mnuNovyClick();
+    void mnuOtvoritClick();
+    void mnuUlozitClick();
+    void mnuUlozitAkoClick();
+    void mnuKoniecClick();
+    // Editing
+    void btnKrokSpatClick();
+    void btnVystrihnutClick();
+    void btnKopirovatClick();
+    void btnVlozitClick();
+    void mnuVybratVsetkoClick();
+    void mnuDatumClick();
+    void mnuCasClick();
+    void mnuDatumCasClick();
+    void mnuVelkeClick();
+    void mnuMaleClick();
+    void mnuDiaClick();
+    // Find and replace
+    void btnHladatClick();
+    void btnNahraditClick();
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace(bool replaceAll);
+    // Character and paragraph formatting
+    void mnuFontClick();
+    void mnuFarbaClick();
+    void mnuTucneClick();
+    void mnuKurzivaClick();
+    void mnuPodciarknuteClick();
+    void ZmenaVyberu();
+    void btnVlavoClick();
+    void btnCentrovatClick();
+    void btnVpravoClick();
+    void btnZoznamClick();
+    void btnZmensitClick();
+    void btnZvacsitClick();
+    // Modes
+    void mnuRTFClick();
+    void mnuTXTClick();
+    // Preview and printing
+    void mnuUkazkaClick();
+    void btnZavriUkazkuClick();
+    void ZoomComboBoxChange(int index);
+    void btnLupaVClick();
+    void btnLupaMClick();
+    void btnPrvyClick();
+    void btnPredClick();
+    void btnDalsiClick();
+    void btnPoslednyClick();
+    void CheckBox1Click();
+    void OrientaciaClick();
+    void btnTlacitClick();
+    void btnTlacit2Click();
+    // Help
+    void mnuPomocnikClick();
+    void mnuOnLineClick();
+    void mnuOAplikaciiClick();
+    // Status bar
+    void RichEdit1Change();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupStatusBar();
+    void setupCommands();
+    void setupHints();
+    void setupPreviewPanel();
+    void setupFindDialogs();
+    void toggleStyle(brimlox::TextStyle flag, QAction* button);
+    void setAlignmentButtons(brimlox::ParaAlignment a);
+    bool loadIntoEditor(const QString& path);
+
+    brimlox::Dialogs* m_dialogs;
+    QList<QLabel*> m_panels;
+    QString m_hint;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The global reference to the main window, through which the formatting switches reach its controls.
+extern TForm1* Form1;

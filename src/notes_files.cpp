@@ -1,0 +1,163 @@
+// File commands and the save-changes query.
+#include "notes.h"
+
+#include "ui_notes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Bez názvu");
+
+bool isUntitled(const QString& name)
+{
+    return name == kUntitled || name == kUntitled + QLatin1String(".txt") || name == kUntitled + QLatin1String(".rtf");
+}
+
+brimlox::Dialogs::FileRequest requestFrom(const FileDialogSettings& s)
+{
+    brimlox::Dialogs::FileRequest r;
+    r.filter = s.filter;
+    r.filterIndex = s.filterIndex;
+    r.initialDir = s.initialDir;
+    r.fileName = s.fileName;
+    r.defaultExt = s.defaultExt;
+    r.overwritePrompt = s.overwritePrompt;
+    return r;
+}
+
+} // namespace
+
+void TForm1::mnuNovyClick()
+{
+    if (Modified && !AskSaveChanges())
+        return;
+    RichEdit1->clearContent();
+    FontDialog1Font.setBold(DefaultStyle.testFlag(brimlox::TextStyle::Bold));
+    FontDialog1Font.setItalic(DefaultStyle.testFlag(brimlox::TextStyle::Italic));
+    FontDialog1Font.setUnderline(DefaultStyle.testFlag(brimlox::TextStyle::Underline));
+    FontDialog1Font.setStrikeOut(DefaultStyle.testFlag(brimlox::TextStyle::StrikeOut));
+    RichEdit1->setDefaultStyle(DefaultStyle);
+    Modified = false;
+    RichEdit1->setPlainTextMode(!ui->mnuRTF->isChecked());
+    FileName = kUntitled;
+    setWindowTitleText(QStringLiteral(" Brimlox 1.0 - Bez názvu"));
+    setPanelText(0, QStringLiteral(" Prázdny"));
+}
+
+void TForm1::mnuOtvoritClick()
+{
+    if (Modified && !AskSaveChanges())
+        return;
+    OpenDialog1.filter = QStringLiteral("Formát RTF|*.rtf|Textové súbory|*.txt|Všetky súbory [*.*]|*.*");
+    const auto answer = m_dialogs->openFile(this, requestFrom(OpenDialog1));
+    if (!answer.accepted)
+        return;
+    OpenDialog1.filterIndex = answer.filterIndex;
+    OpenDialog1.fileName = answer.fileName;
+    OpenDialog1.initialDir = QFileInfo(answer.fileName).absolutePath();
+    // The dialogs do not keep the current folder: like the platform's, they move it.
+    QDir::setCurrent(OpenDialog1.initialDir);
+
+    RichEdit1->clearContent();
+    RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+    FileName = answer.fileName;
+    switch (answer.filterIndex) {
+    case 1: SetRtfMode(); break;
+    case 2: SetTxtMode(); break;
+    default: SetTxtModeKeepExt(); break;
+    }
+    const bool loaded = loadIntoEditor(FileName);
+    RichEdit1->viewport()->unsetCursor();
+    if (!loaded)
+        return;
+    Modified = false;
+    setWindowTitleText(QStringLiteral(" Brimlox 1.0 - ") + FileName);
+    setPanelText(0, QStringLiteral(" Uložený"));
+}
+
+void TForm1::mnuUlozitClick()
+{
+    if (Modified)
+        SaveDocument();
+}
+
+void TForm1::mnuUlozitAkoClick()
+{
+    SaveDocumentAs();
+}
+
+void TForm1::mnuKoniecClick()
+{
+    close();
+}
+
+namespace {
+
+void showWriteError(brimlox::Dialogs* dialogs, QWidget* parent)
+{
+    dialogs->message(parent, QStringLiteral("Disk nie je pripravený na zápis, súbor nebol uložený!"),
+                     QStringLiteral(" Chyba zápisu"), brimlox::Dialogs::Icon::Error,
+                     {brimlox::Dialogs::Button::Ok}, brimlox::Dialogs::Button::Ok);
+}
+
+} // namespace
+
+bool TForm1::SaveDocument()
+{
+    if (isUntitled(FileName))
+        return SaveDocumentAs();
+    if (!RichEdit1->saveToFile(FileName).isEmpty()) {
+        showWriteError(m_dialogs, this);
+        return false;
+    }
+    Modified = false;
+    setPanelText(0, QStringLiteral(" Uložený"));
+    return true;
+}
+
+bool TForm1::SaveDocumentAs()
+{
+    SaveDialog1.fileName = FileName;
+    SaveDialog1.overwritePrompt = true;
+    const auto answer = m_dialogs->saveFile(this, requestFrom(SaveDialog1));
+    if (!answer.accepted)
+        return false;
+    SaveDialog1.filterIndex = answer.filterIndex;
+    SaveDialog1.initialDir = QFileInfo(answer.fileName).absolutePath();
+    QDir::setCurrent(SaveDialog1.initialDir);
+    // In TXT mode the first filter stands for ".txt" names, the second for any extension;
+    // the choice governs the dialog's next opening.
+    if (!isRtfMode())
+        SaveDialog1.defaultExt = answer.filterIndex == 1 ? QStringLiteral("txt") : QString();
+    FileName = answer.fileName;
+    if (!RichEdit1->saveToFile(FileName).isEmpty()) {
+        showWriteError(m_dialogs, this);
+        return false;
+    }
+    Modified = false;
+    setWindowTitleText(QStringLiteral("Brimlox 1.0 - ") + FileName);
+    setPanelText(0, QStringLiteral(" Uložený"));
+    return true;
+}
+
+bool TForm1::AskSaveChanges()
+{
+    using B = brimlox::Dialogs::Button;
+    const B answer = m_dialogs->message(
+        this, QStringLiteral("Aktuálny dokument »") + FileName + QStringLiteral("« bol zmenený. Uložiť zmeny?"),
+        QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question, {B::Yes, B::No, B::Cancel}, B::Yes);
+    switch (answer) {
+    case B::Yes: return SaveDocument();
+    case B::No: return true;
+    default: return false;
+    }
+}
+
+bool TForm1::Dotaz()
+{
+    if (!Modified)
+        return true;
+    return AskSaveChanges();
+}

@@ -1,0 +1,48 @@
+// Help from disk, on-line help and the About window.
+#include "notes.h"
+
+#include "about.h"
+#include "buildconfig.h"
+#include "ui_notes.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+void TForm1::mnuPomocnikClick()
+{
+    if (Modified && !AskSaveChanges())
+        return;
+    const QFileInfo help(QStringLiteral("brimlox.rtf"));
+    if (!help.exists() || !help.isFile()) {
+        m_dialogs->message(this,
+                           QStringLiteral("Na disku som nenašiel súbor pomocníka »brimlox.rtf«.\n\r\n\r"
+                                          "Prosím, použite on-line pomocníka na stránke autora."),
+                           QStringLiteral(" Brimlox"), brimlox::Dialogs::Icon::Information,
+                           {brimlox::Dialogs::Button::Ok}, brimlox::Dialogs::Button::Ok);
+        return;
+    }
+    RichEdit1->clearContent();
+    RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+    FileName = QStringLiteral("brimlox");
+    SetRtfMode();
+    const bool loaded = loadIntoEditor(FileName);
+    RichEdit1->viewport()->unsetCursor();
+    if (!loaded)
+        return;
+    Modified = false;
+    setPanelText(0, QStringLiteral(" Uložený"));
+}
+
+void TForm1::mnuOnLineClick()
+{
+    m_dialogs->openUrl(QUrl(brimlox::onlineHelpUrl()));
+}
+
+void TForm1::mnuOAplikaciiClick()
+{
+    if (!frmAbout)
+        frmAbout = new TfrmAbout(m_dialogs);
+    frmAbout->show();
+    frmAbout->raise();
+    frmAbout->activateWindow();
+}
