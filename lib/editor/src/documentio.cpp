@@ -1,31 +1,88 @@
 #include "brimlox/documentio.h"
 
+#include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace brimlox::documentio {
+
+namespace {
+
+// Loading is not an edit the user could take back, and recording it would cost time and memory.
+class UndoSuspender {
+public:
+    explicit UndoSuspender(QTextDocument* doc) : m_doc(doc), m_was(doc->isUndoRedoEnabled())
+    {
+        m_doc->setUndoRedoEnabled(false);
+    }
+    ~UndoSuspender()
+    {
+        m_doc->setUndoRedoEnabled(m_was);
+        m_doc->clearUndoRedoStacks();
+        m_doc->setModified(false);
+    }
+
+private:
+    QTextDocument* m_doc;
+    bool m_was;
+};
+
+// After the rename the new directory entry itself must reach the disk, or a crash could
+// bring the old file back. Best effort: some file systems refuse fsync on a directory.
+void syncDirectoryOf(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
 
 QString loadFile(const QString& path, bool plainText, QTextDocument* doc)
 {
+    UndoSuspender undo(doc);
     doc->clear();
+    plaintext::forget(doc);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open file %1").arg(path);
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFile::NoError)
+    if (f.error() != QFile::NoError) {
+        doc->clear();
         return QStringLiteral("Failed to Load Stream");
+    }
     if (!plainText && RtfReader::looksLikeRtf(bytes)) {
         const QString err = RtfReader::read(bytes, doc);
-        if (err.isEmpty())
+        if (err.isEmpty()) {
+            paraformat::refreshDisplay(doc);
             return {};
+        }
         doc->clear();
     }
-    return plaintext::read(bytes, doc);
+    const QString err = plaintext::read(bytes, doc);
+    if (!err.isEmpty()) {
+        doc->clear();
+        plaintext::forget(doc);
+    }
+    return err;
 }
 
 QByteArray serialize(bool plainText, const QTextDocument* doc)
@@ -35,22 +92,44 @@ QByteArray serialize(bool plainText, const QTextDocument* doc)
 
 QString writeFileSafely(const QString& path, const QByteArray& bytes)
 {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("Cannot create file %1. %2").arg(path, QStringLiteral("It is a folder."));
+    // QSaveFile writes a temporary file in the target's folder, gives it the target's
+    // permissions, syncs it to disk on commit and renames it over the target; a failed or
+    // cancelled save removes the temporary file and leaves the target alone.
     QSaveFile f(path);
+    f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("Cannot create file %1. %2").arg(path, f.errorString());
     if (f.write(bytes) != bytes.size()) {
         const QString err = f.errorString();
         f.cancelWriting();
+        f.commit(); // discards the temporary file
         return QStringLiteral("Failed to Save Stream. %1").arg(err);
     }
     if (!f.commit())
         return QStringLiteral("Failed to Save Stream. %1").arg(f.errorString());
+    syncDirectoryOf(path);
     return {};
 }
 
 QString saveFile(const QString& path, bool plainText, const QTextDocument* doc)
 {
     return writeFileSafely(path, serialize(plainText, doc));
+}
+
+bool isRtfPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+}
+
+QString convert(const QString& in, const QString& out)
+{
+    QTextDocument doc;
+    const QString err = loadFile(in, !isRtfPath(in), &doc);
+    if (!err.isEmpty())
+        return err;
+    return saveFile(out, !isRtfPath(out), &doc);
 }
 
 } // namespace brimlox::documentio

@@ -1,12 +1,279 @@
 #include "brimlox/rtfwriter.h"
 
+#include "brimlox/paraformat.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
+
+#include <array>
 
 namespace brimlox {
 
+namespace {
+
+// Unicode → Windows-1250 byte (0 = not in the code page), built once from the decoder so
+// that writing needs no per-character encoder calls.
+class Cp1250Table {
+public:
+    Cp1250Table()
+    {
+        m_bytes.fill(0);
+        QStringDecoder dec("windows-1250", QStringConverter::Flag::Stateless);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            const QString s = dec.decode(QByteArrayView(&byte, 1));
+            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter && s.at(0).unicode() >= 0x80)
+                m_bytes[s.at(0).unicode()] = uchar(b);
+        }
+    }
+    uchar byteFor(char16_t c) const { return m_bytes[c]; }
+
+private:
+    std::array<uchar, 0x10000> m_bytes;
+};
+
+const Cp1250Table& cp1250()
+{
+    static const Cp1250Table table;
+    return table;
+}
+
+const char Hex[] = "0123456789abcdef";
+
+void appendHexByte(QByteArray& out, uchar b)
+{
+    out += "\\'";
+    out += Hex[b >> 4];
+    out += Hex[b & 15];
+}
+
+// Appends text as 7-bit RTF. Line breaks inside a paragraph become \line; the markers Qt
+// uses for objects and frames have no text and are dropped.
+void appendText(QByteArray& out, QStringView text)
+{
+    const Cp1250Table& table = cp1250();
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}')
+                out += '\\';
+            out += char(c);
+        } else if (c == '\t') {
+            out += "\\tab ";
+        } else if (c == QChar::LineSeparator) {
+            out += "\\line ";
+        } else if (c < 0x20) {
+            appendHexByte(out, uchar(c));
+        } else if (c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1) {
+            continue;
+        } else if (const uchar b = table.byteFor(c)) {
+            appendHexByte(out, b);
+        } else {
+            // Signed 16-bit value; a character beyond 16 bits arrives here as its two
+            // surrogates, each written on its own. One '?' each for readers without \u.
+            out += "\\u";
+            out += QByteArray::number(int(qint16(c)));
+            out += '?';
+        }
+    }
+}
+
+struct CharKey {
+    int font = 0;
+    int halfPoints = 24;
+    int color = 0; // 0 = automatic colour
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool operator==(const CharKey&) const = default;
+};
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument* doc) : m_doc(doc)
+    {
+        m_defaultFamily = doc->defaultFont().family();
+        if (m_defaultFamily.isEmpty())
+            m_defaultFamily = QStringLiteral("Arial");
+        m_defaultSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 12.0;
+    }
+
+    QByteArray run()
+    {
+        collectTables();
+        QByteArray out;
+        out.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
+        writeHeader(out);
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            writeBlock(out, b);
+            if (b.next().isValid())
+                out += "\\par\r\n";
+        }
+        out += "\r\n}\r\n";
+        return out;
+    }
+
+private:
+    int fontIndex(const QString& family)
+    {
+        auto it = m_fontIndex.constFind(family);
+        if (it != m_fontIndex.constEnd())
+            return *it;
+        const int i = int(m_fonts.size());
+        m_fonts.append(family);
+        m_fontIndex.insert(family, i);
+        return i;
+    }
+
+    int colorIndex(QRgb rgb)
+    {
+        rgb &= 0xFFFFFF;
+        auto it = m_colorIndex.constFind(rgb);
+        if (it != m_colorIndex.constEnd())
+            return *it;
+        m_colors.append(rgb);
+        const int i = int(m_colors.size()); // entry 0 is the automatic colour
+        m_colorIndex.insert(rgb, i);
+        return i;
+    }
+
+    CharKey keyOf(const QTextCharFormat& f)
+    {
+        CharKey k;
+        const QStringList families = f.fontFamilies().toStringList();
+        k.font = fontIndex(families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first());
+        const double pt = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize()
+                                                                                             : m_defaultSize;
+        k.halfPoints = qMax(1, qRound(pt * 2));
+        if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+            k.color = colorIndex(f.foreground().color().rgb());
+        k.bold = f.fontWeight() >= QFont::DemiBold;
+        k.italic = f.fontItalic();
+        k.underline = f.fontUnderline();
+        k.strike = f.fontStrikeOut();
+        return k;
+    }
+
+    void collectTables()
+    {
+        fontIndex(m_defaultFamily); // \deff0
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            m_bullets = m_bullets || paraformat::isBulleted(b);
+            keyOf(b.charFormat());
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                keyOf(it.fragment().charFormat());
+        }
+        if (m_bullets)
+            m_symbolFont = int(m_fonts.size());
+    }
+
+    void writeHeader(QByteArray& out)
+    {
+        out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1051{\\fonttbl";
+        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
+            QString name = m_fonts.at(i);
+            name.remove(QLatin1Char(';'));
+            appendText(out, name);
+            out += ";}";
+        }
+        if (m_bullets)
+            out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
+        out += "}\r\n{\\colortbl ;";
+        for (const QRgb c : std::as_const(m_colors)) {
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+                   QByteArray::number(qBlue(c)) + ';';
+        }
+        out += "}\r\n\\viewkind4\\uc1";
+    }
+
+    void writeCharFormat(QByteArray& out, const CharKey& k)
+    {
+        out += "\\plain\\f" + QByteArray::number(k.font) + "\\fs" + QByteArray::number(k.halfPoints);
+        if (k.color)
+            out += "\\cf" + QByteArray::number(k.color);
+        if (k.bold)
+            out += "\\b";
+        if (k.italic)
+            out += "\\i";
+        if (k.underline)
+            out += "\\ul";
+        if (k.strike)
+            out += "\\strike";
+        out += ' ';
+    }
+
+    void writeParaFormat(QByteArray& out, const QTextBlock& b)
+    {
+        const QTextBlockFormat f = b.blockFormat();
+        out += "\\pard";
+        const bool bullet = paraformat::isBulleted(b);
+        if (bullet) {
+            const QByteArray sym = QByteArray::number(m_symbolFont);
+            out += "{\\pntext\\f" + sym + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym +
+                   "\\pnindent0{\\pntxtb\\'b7}}";
+        }
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter)
+            out += "\\qc";
+        else if (a & Qt::AlignRight)
+            out += "\\qr";
+        else if (a & Qt::AlignJustify)
+            out += "\\qj";
+        // RTF measures the first line from the left indent of the other lines.
+        const int first = paraformat::firstIndent(f);
+        const int offset = paraformat::offset(f);
+        const int right = paraformat::rightIndent(f);
+        if (offset != 0)
+            out += "\\fi" + QByteArray::number(-offset);
+        if (first + offset != 0)
+            out += "\\li" + QByteArray::number(first + offset);
+        if (right != 0)
+            out += "\\ri" + QByteArray::number(right);
+    }
+
+    void writeBlock(QByteArray& out, const QTextBlock& b)
+    {
+        writeParaFormat(out, b);
+        auto it = b.begin();
+        if (it.atEnd()) {
+            // An empty paragraph keeps the format that text typed into it gets.
+            writeCharFormat(out, keyOf(b.charFormat()));
+            return;
+        }
+        bool first = true;
+        CharKey current;
+        for (; !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const CharKey k = keyOf(frag.charFormat());
+            if (first || !(k == current)) {
+                writeCharFormat(out, k);
+                current = k;
+                first = false;
+            }
+            appendText(out, frag.text());
+        }
+    }
+
+    const QTextDocument* m_doc;
+    QString m_defaultFamily;
+    double m_defaultSize = 12;
+    QList<QString> m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    bool m_bullets = false;
+    int m_symbolFont = -1;
+};
+
+} // namespace
+
 QByteArray RtfWriter::write(const QTextDocument* doc)
 {
-    return "{\\rtf1\\ansi " + doc->toPlainText().toUtf8() + "}";
+    return Writer(doc).run();
 }
 
 } // namespace brimlox

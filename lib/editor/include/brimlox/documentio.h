@@ -11,11 +11,13 @@ namespace brimlox::documentio {
 // Replaces doc's content with the file. plainText false: RTF, falling back to plain text
 // when the bytes are not RTF. Returns "" on success, else the message for the user
 // ("Cannot open file <path>" or "Failed to Load Stream"); doc is left empty on failure.
+// The load is not undoable and leaves doc unmodified.
 QString loadFile(const QString& path, bool plainText, QTextDocument* doc);
 
 // Writes doc to path as RTF or plain text through a temporary file in the same folder that
-// is flushed and renamed over the target. Returns "" on success, else the error message;
-// on failure the target is as it was and no temporary file remains.
+// is flushed to disk and renamed over the target (keeping the target's permissions).
+// Returns "" on success, else the error message; on failure the target is as it was and no
+// temporary file remains.
 QString saveFile(const QString& path, bool plainText, const QTextDocument* doc);
 
 // The bytes a save would write (no file involved).
@@ -23,5 +25,13 @@ QByteArray serialize(bool plainText, const QTextDocument* doc);
 
 // Writes bytes to path loss-free (see saveFile).
 QString writeFileSafely(const QString& path, const QByteArray& bytes);
+
+// True when a path names an RTF document by its extension (".rtf" in any letter case).
+bool isRtfPath(const QString& path);
+
+// Headless conversion: reads in as the editor does when a file is named on the command line
+// (".rtf": RTF with the plain-text fallback; anything else: plain text) and writes out as RTF
+// when it ends in ".rtf", as plain text otherwise. Needs no widgets. Returns "" or the error.
+QString convert(const QString& in, const QString& out);
 
 } // namespace brimlox::documentio
