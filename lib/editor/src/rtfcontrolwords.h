@@ -1,0 +1,36 @@
+#pragma once
+// The control words the reader acts on. Every other word is ignored; adding one is a row in
+// the table of rtfcontrolwords.cpp and a case in the reader.
+
+#include <string_view>
+
+namespace brimlox::rtf {
+
+enum class Word : unsigned char {
+    Unknown,
+    // destinations whose text is never shown
+    SkipDestination,
+    FontTable,
+    ColorTable,
+    ListText, // \listtext and \pntext: the number or bullet of a list paragraph
+    Pn,       // old-style numbering definition
+    Upr,
+    Ud,
+    FldInst,
+    // document
+    Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
+    // font table
+    F, FCharset, Cpg, Red, Green, Blue,
+    // character
+    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Uc, U, V,
+    // paragraph
+    Pard, Ql, Qr, Qc, Qj, Fi, Li, Ri, Intbl, Ls, PnLvlBlt,
+    // breaks and special characters
+    Par, Line, Tab, Cell, NestCell, Row, NestRow, Sect, Page,
+    Bullet, Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
+    Zwj, Zwnj, Ltrmark, Rtlmark,
+};
+
+Word lookupWord(std::string_view name);
+
+} // namespace brimlox::rtf
