@@ -1,32 +1,81 @@
 #include "brimlox/richedit.h"
 
 #include "brimlox/documentio.h"
+#include "brimlox/paraformat.h"
+#include "brimlox/plaintext.h"
+#include "displaylines.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QTextList>
 
+#include <vector>
+
 namespace brimlox {
+
+namespace {
+
+// Twips per point.
+constexpr int TwipsPerPoint = 20;
+
+// The hanging offset a bulleted paragraph gets at least, in points.
+constexpr int MinBulletOffset = 10;
+
+bool isStructureMarker(char16_t c)
+{
+    return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1;
+}
+
+} // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::changed);
-    connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::selectionChange);
-    connect(this, &QTextEdit::selectionChanged, this, &RichEdit::selectionChange);
+    m_lines = new DisplayLines(document(), this);
+    // contentsChanged comes once per edit block (or per single edit outside one).
+    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &RichEdit::onCaretOrSelectionMoved);
 }
 
 RichEdit::~RichEdit() = default;
 
+void RichEdit::onContentsChanged()
+{
+    if (!m_quiet)
+        emit changed();
+}
+
+void RichEdit::onCaretOrSelectionMoved()
+{
+    // Qt reports a caret move and the selection change it causes separately; the window
+    // needs to hear of each new caret/selection once.
+    const QTextCursor c = textCursor();
+    if (c.anchor() == m_lastAnchor && c.position() == m_lastPosition)
+        return;
+    m_lastAnchor = c.anchor();
+    m_lastPosition = c.position();
+    emit selectionChange();
+}
+
+// --- Files -------------------------------------------------------------------------------
+
 QString RichEdit::loadFromFile(const QString& path)
 {
-    return documentio::loadFile(path, m_plainText, document());
+    // The reader fills the document in bulk; the window hears of it once, at the end.
+    m_quiet = true;
+    const QString err = documentio::loadFile(path, m_plainText, document());
+    m_quiet = false;
+    m_lines->invalidateAll();
+    setCaret(0);
+    emit changed();
+    return err;
 }
 
 QString RichEdit::saveToFile(const QString& path)
@@ -36,8 +85,16 @@ QString RichEdit::saveToFile(const QString& path)
 
 void RichEdit::clearContent()
 {
+    m_quiet = true;
     clear();
+    document()->clearUndoRedoStacks();
+    plaintext::forget(document());
+    m_quiet = false;
+    m_lines->invalidateAll();
+    emit changed();
 }
+
+// --- Selection ---------------------------------------------------------------------------
 
 int RichEdit::selStart() const { return textCursor().selectionStart(); }
 int RichEdit::selLength() const { return textCursor().selectionEnd() - textCursor().selectionStart(); }
@@ -69,13 +126,13 @@ QString RichEdit::selectedPlainText() const
 void RichEdit::replaceSelection(const QString& text, bool canUndo)
 {
     QTextCursor c = textCursor();
-    const bool undo = document()->isUndoRedoEnabled();
-    if (!canUndo)
-        document()->setUndoRedoEnabled(false);
     c.insertText(text);
-    if (!canUndo)
-        document()->setUndoRedoEnabled(undo);
     setTextCursor(c);
+    // Qt cannot keep one edit out of its undo history while keeping the steps before it
+    // (they would replay onto text they never saw); so a replacement that must not be
+    // undone ends the history. Switching undo off around the edit would corrupt the stack.
+    if (!canUndo)
+        document()->clearUndoRedoStacks();
 }
 
 int RichEdit::textLength() const
@@ -83,50 +140,47 @@ int RichEdit::textLength() const
     return qMax(0, document()->characterCount() - 1);
 }
 
+// --- Display lines -----------------------------------------------------------------------
+
 int RichEdit::lineFromChar(int pos) const
 {
-    const QTextBlock block = document()->findBlock(pos);
-    if (!block.isValid())
-        return 0;
-    int line = 0;
-    for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
-        line += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
-    const QTextLayout* layout = block.layout();
-    if (layout && layout->lineCount() > 0) {
-        const QTextLine l = layout->lineForTextPosition(pos - block.position());
-        if (l.isValid())
-            line += l.lineNumber();
-    }
-    return line;
+    return m_lines->lineFromChar(qBound(0, pos, textLength()));
 }
 
 int RichEdit::lineIndex(int line) const
 {
-    int first = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const int count = qMax(1, b.layout() ? b.layout()->lineCount() : 1);
-        if (line < first + count) {
-            const QTextLayout* layout = b.layout();
-            if (layout && layout->lineCount() > 0)
-                return b.position() + layout->lineAt(line - first).textStart();
-            return b.position();
-        }
-        first += count;
-    }
-    return textLength();
+    return m_lines->lineIndex(line);
+}
+
+// --- Character attributes ----------------------------------------------------------------
+
+QTextCharFormat RichEdit::selectionCharFormat() const
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return c.charFormat(); // includes a format chosen for the next typed text
+    // The format of the first selected character is the one before position start + 1.
+    QTextCursor first(document());
+    first.setPosition(c.selectionStart() + 1);
+    return first.charFormat();
+}
+
+QFont RichEdit::resolvedFont(const QTextCharFormat& f) const
+{
+    return f.font().resolve(document()->defaultFont());
 }
 
 TextStyles RichEdit::selStyle() const
 {
-    const QTextCharFormat f = textCursor().charFormat();
+    const QFont f = resolvedFont(selectionCharFormat());
     TextStyles s;
-    if (f.fontWeight() >= QFont::Bold)
+    if (f.weight() >= QFont::DemiBold)
         s |= TextStyle::Bold;
-    if (f.fontItalic())
+    if (f.italic())
         s |= TextStyle::Italic;
-    if (f.fontUnderline())
+    if (f.underline())
         s |= TextStyle::Underline;
-    if (f.fontStrikeOut())
+    if (f.strikeOut())
         s |= TextStyle::StrikeOut;
     return s;
 }
@@ -143,8 +197,8 @@ void RichEdit::setSelStyle(TextStyles styles)
 
 QColor RichEdit::selColor() const
 {
-    const QTextCharFormat f = textCursor().charFormat();
-    if (!f.hasProperty(QTextFormat::ForegroundBrush))
+    const QTextCharFormat f = selectionCharFormat();
+    if (!f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush)
         return QColor();
     return f.foreground().color();
 }
@@ -152,22 +206,46 @@ QColor RichEdit::selColor() const
 void RichEdit::setSelColor(const QColor& color)
 {
     QTextCursor c = textCursor();
-    if (!color.isValid()) {
+    if (color.isValid()) {
+        QTextCharFormat f;
+        f.setForeground(color);
+        mergeCurrentCharFormat(f);
+        return;
+    }
+    // The automatic colour is the absence of a colour: remove it fragment by fragment.
+    if (!c.hasSelection()) {
         QTextCharFormat f = c.charFormat();
         f.clearForeground();
-        if (c.hasSelection())
-            c.setCharFormat(f);
         setCurrentCharFormat(f);
         return;
     }
-    QTextCharFormat f;
-    f.setForeground(color);
-    mergeCurrentCharFormat(f);
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    QTextCursor w(document());
+    w.beginEditBlock();
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int from = qMax(start, frag.position());
+            const int to = qMin(end, frag.position() + frag.length());
+            if (from >= to || !frag.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            QTextCharFormat f = frag.charFormat();
+            f.clearForeground();
+            w.setPosition(from);
+            w.setPosition(to, QTextCursor::KeepAnchor);
+            w.setCharFormat(f);
+        }
+    }
+    w.endEditBlock();
 }
 
 QFont RichEdit::selFont() const
 {
-    return textCursor().charFormat().font();
+    QFont f = resolvedFont(selectionCharFormat());
+    // Sizes are reported in whole points, truncated.
+    if (f.pointSizeF() > 0)
+        f.setPointSize(qMax(1, int(f.pointSizeF())));
+    return f;
 }
 
 void RichEdit::applyFont(const QFont& font, const QColor& color)
@@ -187,18 +265,49 @@ void RichEdit::applyFont(const QFont& font, const QColor& color)
 
 void RichEdit::setDefaultStyle(TextStyles styles)
 {
-    QFont f = document()->defaultFont();
-    f.setBold(styles.testFlag(TextStyle::Bold));
-    f.setItalic(styles.testFlag(TextStyle::Italic));
-    f.setUnderline(styles.testFlag(TextStyle::Underline));
-    f.setStrikeOut(styles.testFlag(TextStyle::StrikeOut));
-    document()->setDefaultFont(f);
+    // Only the format of text typed next changes (and of the empty paragraph it goes into);
+    // the document's default font stays, so that loaded text without a style stays plain.
     setSelStyle(styles);
+    QTextCursor c = textCursor();
+    if (!c.hasSelection() && c.block().length() == 1) {
+        QTextCharFormat f = c.block().charFormat();
+        f.merge(currentCharFormat());
+        const bool quiet = m_quiet;
+        m_quiet = true;
+        c.setBlockCharFormat(f);
+        m_quiet = quiet;
+    }
+}
+
+// --- Paragraph attributes ----------------------------------------------------------------
+
+QTextBlockFormat RichEdit::selectionBlockFormat() const
+{
+    return document()->findBlock(textCursor().selectionStart()).blockFormat();
+}
+
+template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn)
+{
+    const QTextCursor sel = textCursor();
+    const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        fn(b, f);
+        if (f != b.blockFormat()) {
+            c.setPosition(b.position());
+            c.setBlockFormat(f);
+        }
+        if (b == last)
+            break;
+    }
+    c.endEditBlock();
 }
 
 ParaAlignment RichEdit::paraAlignment() const
 {
-    const Qt::Alignment a = textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment a = selectionBlockFormat().alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         return ParaAlignment::Center;
     if (a & Qt::AlignRight)
@@ -208,148 +317,201 @@ ParaAlignment RichEdit::paraAlignment() const
 
 void RichEdit::setParaAlignment(ParaAlignment a)
 {
-    switch (a) {
-    case ParaAlignment::Left: setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
-    case ParaAlignment::Right: setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
-    case ParaAlignment::Center: setAlignment(Qt::AlignHCenter); break;
-    }
+    Qt::Alignment qa = Qt::AlignLeft | Qt::AlignAbsolute;
+    if (a == ParaAlignment::Right)
+        qa = Qt::AlignRight | Qt::AlignAbsolute;
+    else if (a == ParaAlignment::Center)
+        qa = Qt::AlignHCenter;
+    forEachSelectedBlock([qa](const QTextBlock&, QTextBlockFormat& f) { f.setAlignment(qa); });
 }
 
 bool RichEdit::paraBullet() const
 {
-    return textCursor().currentList() != nullptr;
+    return paraformat::isBulleted(document()->findBlock(textCursor().selectionStart()));
 }
 
 void RichEdit::setParaBullet(bool on)
 {
-    QTextCursor c = textCursor();
+    const QTextCursor sel = textCursor();
+    QTextCursor c(document());
     c.beginEditBlock();
     if (on) {
-        if (paraOffset() < 10)
-            setParaOffset(10);
-        QTextListFormat lf;
-        lf.setStyle(QTextListFormat::ListDisc);
-        c.createList(lf);
+        if (paraOffset() < MinBulletOffset)
+            setParaOffset(MinBulletOffset);
+        // Paragraphs that have no bullet yet join one new disc list; the bullet stands in
+        // the hanging area, so the list itself adds no indent.
+        QTextList* list = nullptr;
+        const QTextBlock last = document()->findBlock(sel.selectionEnd());
+        for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
+            if (!b.textList()) {
+                if (!list) {
+                    QTextListFormat lf;
+                    lf.setStyle(QTextListFormat::ListDisc);
+                    lf.setIndent(0);
+                    c.setPosition(b.position());
+                    list = c.createList(lf);
+                } else {
+                    list->add(b);
+                }
+            }
+            if (b == last)
+                break;
+        }
     } else {
         setParaOffset(0);
-        for (QTextBlock b = document()->findBlock(c.selectionStart());
-             b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
+        forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat&) {
             if (QTextList* list = b.textList())
                 list->remove(b);
-            QTextCursor bc(b);
-            QTextBlockFormat bf = b.blockFormat();
-            bf.setIndent(0);
-            bc.setBlockFormat(bf);
-        }
+        });
     }
+    forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat& f) {
+        paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f), paraformat::rightIndent(f),
+                               paraformat::isBulleted(b));
+    });
     c.endEditBlock();
 }
 
 int RichEdit::paraFirstIndent() const
 {
-    const QTextBlockFormat f = textCursor().blockFormat();
-    // Qt keeps indents in pixels at 96 dpi; 1 px = 15 twips.
-    const int firstTw = qRound((f.leftMargin() + f.textIndent()) * 15.0);
-    return firstTw / 20;
+    return paraformat::toPoints(paraformat::firstIndent(selectionBlockFormat()));
 }
 
 void RichEdit::setParaFirstIndent(int points)
 {
-    QTextCursor c = textCursor();
-    c.beginEditBlock();
-    const int offset = paraOffset();
-    for (QTextBlock b = document()->findBlock(c.selectionStart());
-         b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
-        QTextCursor bc(b);
-        QTextBlockFormat bf = b.blockFormat();
-        bf.setLeftMargin((points + offset) * 20 / 15.0);
-        bf.setTextIndent(-offset * 20 / 15.0);
-        bc.setBlockFormat(bf);
-    }
-    c.endEditBlock();
+    const int tw = points * TwipsPerPoint;
+    forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
+        paraformat::setIndents(f, tw, paraformat::offset(f), paraformat::rightIndent(f), paraformat::isBulleted(b));
+    });
 }
 
 int RichEdit::paraOffset() const
 {
-    const QTextBlockFormat f = textCursor().blockFormat();
-    return qRound(-f.textIndent() * 15.0) / 20;
+    return paraformat::toPoints(paraformat::offset(selectionBlockFormat()));
 }
 
 void RichEdit::setParaOffset(int points)
 {
-    QTextCursor c = textCursor();
-    c.beginEditBlock();
-    const int first = paraFirstIndent();
-    for (QTextBlock b = document()->findBlock(c.selectionStart());
-         b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
-        QTextCursor bc(b);
-        QTextBlockFormat bf = b.blockFormat();
-        bf.setLeftMargin((first + points) * 20 / 15.0);
-        bf.setTextIndent(-points * 20 / 15.0);
-        bc.setBlockFormat(bf);
-    }
-    c.endEditBlock();
+    const int tw = points * TwipsPerPoint;
+    forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
+        paraformat::setIndents(f, paraformat::firstIndent(f), tw, paraformat::rightIndent(f),
+                               paraformat::isBulleted(b));
+    });
 }
+
+// --- Whole-text operations ---------------------------------------------------------------
 
 void RichEdit::resetToPlainFormatting()
 {
     QTextCursor c(document());
     c.beginEditBlock();
-    c.select(QTextCursor::Document);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (QTextList* list = b.textList())
             list->remove(b);
     }
+    c.select(QTextCursor::Document);
     QTextBlockFormat bf;
     bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    paraformat::setIndents(bf, 0, 0, 0);
     c.setBlockFormat(bf);
     QTextCharFormat cf;
     cf.setFontFamilies({QStringLiteral("Arial")});
     cf.setFontPointSize(12);
+    cf.setFontWeight(QFont::Normal);
+    cf.setFontItalic(false);
+    cf.setFontUnderline(false);
+    cf.setFontStrikeOut(false);
     cf.setForeground(QColor(Qt::black));
     c.setCharFormat(cf);
+    c.setBlockCharFormat(cf);
     c.endEditBlock();
     setCaret(0);
+    setCurrentCharFormat(cf);
 }
 
 int RichEdit::mapCharacters(QChar (*map)(QChar))
 {
-    const QString text = document()->toPlainText();
+    // Collect runs of changed characters within one fragment (one format), then rewrite
+    // only those runs, each in its own format, inside one edit block. Lengths stay equal,
+    // so the positions collected stay valid while the runs are written.
+    struct Run {
+        int pos;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
     int changed = 0;
-    QTextCursor c(document());
-    bool open = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar to = map(text.at(i));
-        if (to == text.at(i))
-            continue;
-        if (!open) {
-            c.beginEditBlock();
-            open = true;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QString text = frag.text();
+            qsizetype i = 0;
+            while (i < text.size()) {
+                QChar to = isStructureMarker(text.at(i).unicode()) ? text.at(i) : map(text.at(i));
+                if (to == text.at(i)) {
+                    ++i;
+                    continue;
+                }
+                Run run{frag.position() + int(i), QString(), frag.charFormat()};
+                while (i < text.size() && to != text.at(i)) {
+                    run.text += to;
+                    ++changed;
+                    if (++i < text.size())
+                        to = isStructureMarker(text.at(i).unicode()) ? text.at(i) : map(text.at(i));
+                }
+                runs.push_back(std::move(run));
+            }
         }
-        c.setPosition(i);
-        c.setPosition(i + 1, QTextCursor::KeepAnchor);
-        c.insertText(QString(to));
-        ++changed;
     }
-    if (open)
-        c.endEditBlock();
+    if (runs.empty())
+        return 0;
+    const int caret = textCursor().position(), anchor = textCursor().anchor();
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (const Run& r : runs) {
+        c.setPosition(r.pos);
+        c.setPosition(r.pos + int(r.text.size()), QTextCursor::KeepAnchor);
+        c.insertText(r.text, r.format);
+    }
+    c.endEditBlock();
+    QTextCursor keep = textCursor();
+    keep.setPosition(anchor);
+    keep.setPosition(caret, QTextCursor::KeepAnchor);
+    setTextCursor(keep);
     return changed;
 }
 
+// --- Search ------------------------------------------------------------------------------
+
 int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const
 {
-    QTextDocument::FindFlags flags;
-    if (wholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    const QTextCursor found = document()->find(text, start, flags);
-    if (found.isNull())
+    if (text.isEmpty() || length <= 0)
         return -1;
-    if (found.selectionEnd() > start + length)
-        return -1;
-    return found.selectionStart();
+    const int from = qMax(0, start);
+    const int end = qMin(textLength(), start + length);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // A match never spans paragraphs; blocks are searched one by one from the start, and
+    // the first match that ends past the limit ends the search.
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < end; b = b.next()) {
+        QString t = b.text();
+        // A non-breaking space matches a blank, as it looks like one.
+        t.replace(QChar::Nbsp, QLatin1Char(' '));
+        qsizetype idx = qMax(0, from - b.position());
+        while ((idx = t.indexOf(text, idx, cs)) >= 0) {
+            const int pos = b.position() + int(idx);
+            if (pos + text.size() > end)
+                return -1;
+            const qsizetype after = idx + text.size();
+            const bool whole = (idx == 0 || !t.at(idx - 1).isLetterOrNumber()) &&
+                               (after >= t.size() || !t.at(after).isLetterOrNumber());
+            if (!wholeWord || whole)
+                return pos;
+            ++idx;
+        }
+    }
+    return -1;
 }
+
+// --- Keys --------------------------------------------------------------------------------
 
 bool RichEdit::isReserved(QKeyEvent* e) const
 {

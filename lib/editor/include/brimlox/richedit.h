@@ -10,7 +10,12 @@
 #include <QList>
 #include <QTextEdit>
 
+class QTextCharFormat;
+class QTextBlockFormat;
+
 namespace brimlox {
+
+class DisplayLines;
 
 // Character style flags; the values match the classic bit order bold, italic, underline, strike-out.
 enum class TextStyle : unsigned { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
@@ -47,7 +52,8 @@ public:
     void selectRange(int start, int length); // selects and scrolls into view
     QString selectedPlainText() const;
     // Replaces the selection with text in the format of the insertion point; caret after it.
-    // With canUndo false the replacement does not join the undo history.
+    // With canUndo false the replacement cannot be taken back: the undo history ends there
+    // (earlier steps are dropped too, since they refer to text that no longer exists).
     void replaceSelection(const QString& text, bool canUndo = true);
     int textLength() const;    // length of the whole text as the window counts it (paragraph ends as one char)
 
@@ -56,6 +62,8 @@ public:
     int lineIndex(int line) const;   // position of the first character of a display line
 
     // --- Character attributes of the selection ----------------------------------------
+    // For a selection the attributes reported are those of its first character (as a rich
+    // edit control reports them); with nothing selected, those text typed at the caret gets.
     TextStyles selStyle() const;
     void setSelStyle(TextStyles styles); // replaces all four flags on the selection (or the insertion point)
     // Colour of the selection; an invalid QColor stands for the automatic (window-text) colour.
@@ -69,6 +77,8 @@ public:
     void setDefaultStyle(TextStyles styles);
 
     // --- Paragraph attributes of the selection (points, whole; twips kept inside) -----
+    // Reads report the paragraph holding the selection's start; writes change every
+    // paragraph the selection touches, each as one edit.
     ParaAlignment paraAlignment() const;
     void setParaAlignment(ParaAlignment a);
     bool paraBullet() const;
@@ -112,9 +122,20 @@ protected:
 
 private:
     bool isReserved(QKeyEvent* e) const;
+    QTextCharFormat selectionCharFormat() const;
+    QFont resolvedFont(const QTextCharFormat& f) const;
+    QTextBlockFormat selectionBlockFormat() const;
+    // Applies fn to the block format of every paragraph the selection touches, in one edit.
+    template <typename Fn> void forEachSelectedBlock(Fn fn);
+    void onContentsChanged();
+    void onCaretOrSelectionMoved();
 
     bool m_plainText = false;
     QList<QKeySequence> m_reserved;
+    DisplayLines* m_lines = nullptr;
+    bool m_quiet = false; // true while a load or clear replaces the whole content
+    int m_lastAnchor = -1;
+    int m_lastPosition = -1;
 };
 
 } // namespace brimlox
