@@ -52,7 +52,7 @@ void TestPlainText::decode_data()
                                  << false;
     // Truncated UTF-8 sequence: not UTF-8, so the whole file is the 8-bit code page.
     QTest::newRow("broken utf8") << QByteArray("ok \xC5") << QStringLiteral("ok Ĺ") << cp("windows-1250") << false;
-    QTest::newRow("BOM then cp1250") << QByteArray("\xEF\xBB\xBF\x9a") << QStringLiteral("ďťżš")
+    QTest::newRow("BOM then cp1250") << QByteArray("\xEF\xBB\xBF\x9a") << QStringLiteral("ď»żš")
                                      << cp("windows-1250") << false;
 }
 
