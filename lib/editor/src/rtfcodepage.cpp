@@ -30,6 +30,11 @@ const char* nameOf(int cp)
     case 865: return "IBM865";
     case 866: return "IBM866";
     case 10000: return "macintosh";
+    case 10001: return "Shift_JIS";
+    case 10002: return "Big5";
+    case 10003: return "EUC-KR";
+    case 10008: return "GB2312";
+    case 10081: return "x-mac-turkish";
     case 10006: return "x-mac-greek";
     case 10007: return "x-mac-cyrillic";
     case 10029: return "x-mac-centraleurope";
@@ -47,7 +52,17 @@ const char* nameOf(int cp)
 int CodePages::fromCharset(int charset, int ansiCodePage)
 {
     switch (charset) {
+    case 0: return ansiCodePage >= 1250 && ansiCodePage <= 1258 ? ansiCodePage : 1252;
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 84: return 10006;
+    case 85: return 10081;
+    case 87: return 10029;
+    case 88: return 10007;
+    case 89: return 10000;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -64,7 +79,7 @@ int CodePages::fromCharset(int charset, int ansiCodePage)
     case 238: return 1250;
     case 254: return 437;
     case 255: return 850;
-    default: return ansiCodePage; // 0 ANSI, 1 default, 2 symbol and the rest
+    default: return ansiCodePage; // 1 default, 2 symbol and the rest
     }
 }
 

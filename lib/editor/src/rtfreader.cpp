@@ -119,6 +119,7 @@ private:
     int m_overflowDepth = 0; // open groups beyond MaxStackDepth
     int m_skipDepth = 0;     // open groups inside a skipped destination (0 = not skipping)
     bool m_star = false;     // the group began with \*
+    bool m_groupStart = false; // nothing but \* read since the last brace
     int m_fallback = 0;      // fallback units still to skip after \uN
 
     int m_ansiCodePage = 1252;
@@ -193,17 +194,22 @@ void Parser::run(std::string_view data)
             flushBytes();
             controlWord(t);
             m_star = false;
+            m_groupStart = false;
             break;
         case Token::ControlSymbol:
             flushBytes();
             controlSymbol(t.symbol);
+            if (t.symbol != '*')
+                m_groupStart = false;
             break;
         case Token::HexByte:
             hexByte(t.byte);
+            m_groupStart = false;
             break;
         case Token::Text:
             text(t.text);
             m_star = false;
+            m_groupStart = false;
             break;
         case Token::Binary:
             flushBytes();
@@ -220,6 +226,7 @@ void Parser::openGroup()
 {
     m_fallback = 0;
     m_star = false;
+    m_groupStart = true;
     if (m_stack.size() >= static_cast<size_t>(MaxStackDepth)) {
         ++m_overflowDepth;
         return;
@@ -473,7 +480,8 @@ void Parser::controlWord(const Token& t)
 void Parser::controlSymbol(char c)
 {
     if (c == '*') {
-        m_star = true;
+        // Marks the group as ignorable only at its start; elsewhere it means nothing.
+        m_star = m_groupStart;
         return;
     }
     if (consumeFallback())
@@ -487,9 +495,10 @@ void Parser::controlSymbol(char c)
         return;
     }
     case '~': appendChar(u'\u00A0'); return;
+    case '-': appendChar(u'\u00AD'); return;
     case '_': appendChar(u'\u2011'); return;
     case '\t': appendChar(u'\t'); return;
-    default: return; // \- optional hyphen, \: index entry, \| formula and unknown symbols
+    default: return; // \: index entry, \| formula and unknown symbols
     }
 }
 
