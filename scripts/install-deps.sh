@@ -7,7 +7,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils
   clang libclang-rt-14-dev
-  appstream desktop-file-utils python3"
+  appstream desktop-file-utils python3
+  dpkg-dev file"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
