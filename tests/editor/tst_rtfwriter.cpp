@@ -216,8 +216,8 @@ void TestRtfWriter::paragraphSeparators()
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("a\nb\n"));
     const QByteArray out = RtfWriter::write(&doc);
-    // Three paragraphs, the last one empty: two \par, none after the last.
-    QCOMPARE(out.count("\\par\r\n"), 2);
+    // Three paragraphs, the last one empty: each ends with \par.
+    QCOMPARE(out.count("\\par\r\n"), 3);
     QCOMPARE(out.count("\\pard"), 3);
 }
 

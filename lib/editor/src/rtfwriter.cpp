@@ -107,12 +107,13 @@ public:
         QByteArray out;
         out.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
         writeHeader(out);
+        // Every paragraph ends with \par, the last one too, as rich edit controls write it;
+        // readers take the last \par as the end of the last paragraph, not as a new one.
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             writeBlock(out, b);
-            if (b.next().isValid())
-                out += "\\par\r\n";
+            out += "\\par\r\n";
         }
-        out += "\r\n}\r\n";
+        out += "}\r\n";
         return out;
     }
 

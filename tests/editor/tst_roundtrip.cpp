@@ -1,0 +1,279 @@
+// What the writer writes the reader reads back identically: random documents built from
+// every attribute the editor supports, and the real-world corpus (text after load, save, load).
+#include "brimlox/documentio.h"
+#include "brimlox/paraformat.h"
+#include "brimlox/plaintext.h"
+#include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+
+using namespace brimlox;
+
+namespace {
+
+struct CharAttrs {
+    QString family;
+    int halfPoints = 0;
+    bool bold = false, italic = false, underline = false, strike = false;
+    QRgb color = 0;
+    bool hasColor = false;
+    bool operator==(const CharAttrs&) const = default;
+};
+
+QString describe(const CharAttrs& a)
+{
+    return QStringLiteral("%1 %2 b%3 i%4 u%5 s%6 c%7")
+        .arg(a.family)
+        .arg(a.halfPoints)
+        .arg(a.bold)
+        .arg(a.italic)
+        .arg(a.underline)
+        .arg(a.strike)
+        .arg(a.hasColor ? QString::number(a.color & 0xFFFFFF, 16) : QStringLiteral("auto"));
+}
+
+CharAttrs attrsOf(const QTextCharFormat& f, const QTextDocument& doc)
+{
+    CharAttrs a;
+    const QFont font = f.font().resolve(doc.defaultFont());
+    a.family = font.family();
+    a.halfPoints = qRound(font.pointSizeF() * 2);
+    a.bold = font.weight() >= QFont::DemiBold;
+    a.italic = font.italic();
+    a.underline = font.underline();
+    a.strike = font.strikeOut();
+    a.hasColor = f.hasProperty(QTextFormat::ForegroundBrush);
+    a.color = a.hasColor ? f.foreground().color().rgb() & 0xFFFFFF : 0;
+    return a;
+}
+
+// Every character of a block with its attributes.
+QList<QPair<QChar, CharAttrs>> charsOf(const QTextBlock& b, const QTextDocument& doc)
+{
+    QList<QPair<QChar, CharAttrs>> out;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const CharAttrs a = attrsOf(it.fragment().charFormat(), doc);
+        for (const QChar c : it.fragment().text())
+            out.append({c, a});
+    }
+    return out;
+}
+
+QString paraOf(const QTextBlock& b)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    const int align = (a & Qt::AlignHCenter) ? 2 : (a & Qt::AlignRight) ? 1 : (a & Qt::AlignJustify) ? 3 : 0;
+    return QStringLiteral("align %1 first %2 offset %3 right %4 bullet %5")
+        .arg(align)
+        .arg(paraformat::firstIndent(f))
+        .arg(paraformat::offset(f))
+        .arg(paraformat::rightIndent(f))
+        .arg(paraformat::isBulleted(b));
+}
+
+// Compares text, character attributes and paragraph attributes; returns "" or the first difference.
+QString difference(const QTextDocument& a, const QTextDocument& b)
+{
+    if (a.blockCount() != b.blockCount())
+        return QStringLiteral("blocks %1 vs %2").arg(a.blockCount()).arg(b.blockCount());
+    QTextBlock x = a.begin(), y = b.begin();
+    for (int n = 0; x.isValid(); ++n, x = x.next(), y = y.next()) {
+        if (x.text() != y.text())
+            return QStringLiteral("block %1 text '%2' vs '%3'").arg(n).arg(x.text(), y.text());
+        if (paraOf(x) != paraOf(y))
+            return QStringLiteral("block %1 para '%2' vs '%3'").arg(n).arg(paraOf(x), paraOf(y));
+        const auto cx = charsOf(x, a), cy = charsOf(y, b);
+        for (qsizetype i = 0; i < cx.size(); ++i) {
+            if (!(cx[i].second == cy[i].second))
+                return QStringLiteral("block %1 char %2 '%3': %4 vs %5")
+                    .arg(n)
+                    .arg(i)
+                    .arg(cx[i].first)
+                    .arg(describe(cx[i].second), describe(cy[i].second));
+        }
+    }
+    return {};
+}
+
+QString randomText(QRandomGenerator& rng)
+{
+    static const QStringList pieces = {
+        QStringLiteral("slovo"), QStringLiteral(" "), QStringLiteral("Ťažký kôň"), QStringLiteral("ľščťžýáíéúäô"),
+        QStringLiteral("ŐRÜLT Ű ő"), QStringLiteral("\\"), QStringLiteral("{"), QStringLiteral("}"),
+        QStringLiteral("\t"), QString(QChar(QChar::LineSeparator)), QStringLiteral("αβγ"), QStringLiteral("中文"),
+        QStringLiteral("가"), QStringLiteral("😀"), QStringLiteral("€"), QStringLiteral("\u00a0"),
+        QStringLiteral("łą"), QStringLiteral("ß"), QStringLiteral("123"), QStringLiteral(";"), QStringLiteral("?"),
+        QStringLiteral("\\par"), QStringLiteral("{\\b x}"), QStringLiteral("'")};
+    QString s;
+    const int n = rng.bounded(1, 6);
+    for (int i = 0; i < n; ++i)
+        s += pieces.at(rng.bounded(int(pieces.size())));
+    return s;
+}
+
+QTextCharFormat randomCharFormat(QRandomGenerator& rng)
+{
+    static const QStringList families = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
+                                         QStringLiteral("Courier New"), QStringLiteral("Ťažký Font")};
+    static const double sizes[] = {8, 10, 10.5, 12, 14, 24, 72};
+    QTextCharFormat f;
+    f.setFontFamilies({families.at(rng.bounded(int(families.size())))});
+    f.setFontPointSize(sizes[rng.bounded(7)]);
+    f.setFontWeight(rng.bounded(2) ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(rng.bounded(2));
+    f.setFontUnderline(rng.bounded(2));
+    f.setFontStrikeOut(rng.bounded(2));
+    if (rng.bounded(3) == 0)
+        f.setForeground(QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256)));
+    return f;
+}
+
+QTextBlockFormat randomBlockFormat(QRandomGenerator& rng, bool bulleted)
+{
+    static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,
+                                           Qt::AlignHCenter};
+    QTextBlockFormat f;
+    f.setAlignment(aligns[rng.bounded(3)]);
+    const int first = rng.bounded(3) == 0 ? 0 : rng.bounded(-400, 6000);
+    const int offset = rng.bounded(3) == 0 ? 0 : rng.bounded(-200, 1000);
+    const int right = rng.bounded(3) == 0 ? 0 : rng.bounded(0, 2000);
+    paraformat::setIndents(f, first, offset, right, bulleted);
+    return f;
+}
+
+void buildRandom(QTextDocument& doc, QRandomGenerator& rng)
+{
+    QTextCursor c(&doc);
+    const int blocks = rng.bounded(1, 9);
+    QTextList* list = nullptr;
+    for (int b = 0; b < blocks; ++b) {
+        const bool bullet = rng.bounded(3) == 0;
+        if (b > 0)
+            c.insertBlock();
+        c.setBlockFormat(randomBlockFormat(rng, bullet));
+        if (bullet) {
+            if (list) {
+                list->add(c.block());
+            } else {
+                QTextListFormat lf;
+                lf.setStyle(QTextListFormat::ListDisc);
+                lf.setIndent(0);
+                list = c.createList(lf);
+            }
+        } else {
+            list = nullptr;
+        }
+        const int runs = rng.bounded(0, 5);
+        for (int r = 0; r < runs; ++r)
+            c.insertText(randomText(rng), randomCharFormat(rng));
+    }
+}
+
+QString corpusDir()
+{
+    const QByteArray shared = qgetenv("BRIMLOX_SHARED");
+    return shared.isEmpty() ? QString() : QString::fromLocal8Bit(shared) + QStringLiteral("/corpus/rtf");
+}
+
+// Text as the user sees it: object and frame markers have no text in either format.
+QString visibleText(const QTextDocument& doc)
+{
+    QString t = doc.toRawText();
+    t.remove(QChar(QChar::ObjectReplacementCharacter));
+    t.remove(QChar(0xFDD0));
+    t.remove(QChar(0xFDD1));
+    return t;
+}
+
+} // namespace
+
+class TestRoundTrip : public QObject {
+    Q_OBJECT
+private slots:
+    void randomDocuments();
+    void emptyDocument();
+    void plainTextRandom();
+    void corpus_data();
+    void corpus();
+};
+
+void TestRoundTrip::randomDocuments()
+{
+    QRandomGenerator rng(20261216);
+    for (int i = 0; i < 400; ++i) {
+        QTextDocument doc;
+        buildRandom(doc, rng);
+        const QByteArray rtf = RtfWriter::write(&doc);
+        QTextDocument back;
+        QCOMPARE(RtfReader::read(rtf, &back), QString());
+        const QString diff = difference(doc, back);
+        if (!diff.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("document %1: %2\n%3").arg(i).arg(diff, QString::fromLatin1(rtf))));
+        // Writing what was read gives the same bytes.
+        QCOMPARE(RtfWriter::write(&back), rtf);
+    }
+}
+
+void TestRoundTrip::emptyDocument()
+{
+    QTextDocument doc;
+    QTextDocument back;
+    QCOMPARE(RtfReader::read(RtfWriter::write(&doc), &back), QString());
+    QCOMPARE(back.toPlainText(), QString());
+    QCOMPARE(back.blockCount(), 1);
+}
+
+void TestRoundTrip::plainTextRandom()
+{
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 200; ++i) {
+        QTextDocument doc;
+        buildRandom(doc, rng);
+        const bool cp1250 = rng.bounded(2);
+        if (cp1250)
+            plaintext::remember(&doc, plaintext::Windows1250, false);
+        const QByteArray bytes = plaintext::write(&doc);
+        QTextDocument back;
+        plaintext::read(bytes, &back);
+        QCOMPARE(plaintext::textOf(&back, u"\n"), plaintext::textOf(&doc, u"\n"));
+    }
+}
+
+void TestRoundTrip::corpus_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString dir = corpusDir();
+    if (dir.isEmpty() || !QFileInfo::exists(dir))
+        QSKIP("corpus not present");
+    QDirIterator it(dir, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& f : files)
+        QTest::newRow(qPrintable(f.mid(dir.size() + 1))) << f;
+}
+
+void TestRoundTrip::corpus()
+{
+    QFETCH(QString, path);
+    QTextDocument first;
+    if (!documentio::loadFile(path, false, &first).isEmpty())
+        return; // unreadable files are the reader's matter
+    const QByteArray rtf = RtfWriter::write(&first);
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(rtf, &second), QString());
+    QCOMPARE(visibleText(second), visibleText(first));
+}
+
+QTEST_GUILESS_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"
