@@ -1,5 +1,6 @@
 #include "rtftokenizer.h"
 
+#include <array>
 #include <limits>
 
 namespace brimlox::rtf {
@@ -8,6 +9,13 @@ namespace {
 
 inline bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Bytes that end a run of text.
+constexpr auto special = [] {
+    std::array<bool, 256> t{};
+    t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
+    return t;
+}();
 
 int hexValue(unsigned char c)
 {
@@ -54,12 +62,9 @@ Token Tokenizer::next()
         break;
     }
     const std::size_t start = m_pos;
-    while (m_pos < size) {
-        const char d = m_data[m_pos];
-        if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n')
-            break;
+    const char* p = m_data.data();
+    while (m_pos < size && !special[static_cast<unsigned char>(p[m_pos])])
         ++m_pos;
-    }
     t.kind = Token::Text;
     t.text = m_data.substr(start, m_pos - start);
     return t;
