@@ -359,10 +359,13 @@ void RichEdit::setParaBullet(bool on)
         }
     } else {
         setParaOffset(0);
-        forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat&) {
+        const QTextBlock last = document()->findBlock(sel.selectionEnd());
+        for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
             if (QTextList* list = b.textList())
                 list->remove(b);
-        });
+            if (b == last)
+                break;
+        }
     }
     forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f), paraformat::rightIndent(f),

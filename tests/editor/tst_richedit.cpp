@@ -1,0 +1,648 @@
+// The editor control: attributes as reported and set, indents and the bullet rule, display
+// lines, search, non-undoable replacement, notifications, character mapping, reserved keys.
+#include "brimlox/paraformat.h"
+#include "brimlox/richedit.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+
+using namespace brimlox;
+
+namespace {
+
+QTextCharFormat plainFormat()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(12);
+    return f;
+}
+
+// Fills the editor with paragraphs (separated by '\n') in one plain format.
+void fill(RichEdit& e, const QString& text)
+{
+    e.clearContent();
+    QTextCursor c(e.document());
+    const QStringList paras = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < paras.size(); ++i) {
+        if (i)
+            c.insertBlock();
+        c.insertText(paras.at(i), plainFormat());
+    }
+    e.setCaret(0);
+}
+
+// Display line of pos counted by walking every block (the obvious, slow way).
+int naiveLine(QTextDocument* doc, int pos)
+{
+    const QTextBlock block = doc->findBlock(pos);
+    int line = 0;
+    for (QTextBlock b = doc->begin(); b != block; b = b.next())
+        line += qMax(1, b.layout()->lineCount());
+    const QTextLine l = block.layout()->lineForTextPosition(pos - block.position());
+    return line + (l.isValid() ? l.lineNumber() : 0);
+}
+
+QChar stripAccent(QChar c)
+{
+    switch (c.unicode()) {
+    case u'á': return QLatin1Char('a');
+    case u'č': return QLatin1Char('c');
+    case u'Ť': return QLatin1Char('T');
+    case u'ž': return QLatin1Char('z');
+    case u'ý': return QLatin1Char('y');
+    default: return c;
+    }
+}
+
+} // namespace
+
+class TestRichEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void styleReportedForFirstCharacter_data();
+    void styleReportedForFirstCharacter();
+    void setSelStyleWritesAllFourFlags();
+    void insertionPointStyle();
+    void colour();
+    void fontSizeTruncated();
+    void bulletRule_data();
+    void bulletRule();
+    void bulletsOnSeveralParagraphs();
+    void firstIndent_data();
+    void firstIndent();
+    void indentsKeepEachParagraphsOffset();
+    void alignment();
+    void displayLines();
+    void displayLinesFollowEditsAndResize();
+    void findText_data();
+    void findText();
+    void replaceSelectionNotUndoable();
+    void replaceSelectionUndoable();
+    void oneChangePerEdit_data();
+    void oneChangePerEdit();
+    void selectionChangeOncePerMove();
+    void mapCharactersKeepsFormatting();
+    void resetToPlainFormatting();
+    void reservedShortcuts();
+    void loadIsOneChangeAndNotUndoable();
+    void saveAndLoadRoundTrip();
+};
+
+void TestRichEdit::styleReportedForFirstCharacter_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("expected");
+    // "ab" bold, "cd" italic, "ef" plain
+    QTest::newRow("inside bold") << 0 << 2 << int(TextStyle::Bold);
+    QTest::newRow("bold then italic") << 1 << 2 << int(TextStyle::Bold);
+    QTest::newRow("italic then plain") << 3 << 3 << int(TextStyle::Italic);
+    QTest::newRow("plain") << 4 << 2 << 0;
+    QTest::newRow("caret after bold") << 2 << 0 << int(TextStyle::Bold);
+    QTest::newRow("caret at start") << 0 << 0 << int(TextStyle::Bold);
+}
+
+void TestRichEdit::styleReportedForFirstCharacter()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, expected);
+    RichEdit e;
+    e.clearContent();
+    QTextCursor c(e.document());
+    QTextCharFormat f = plainFormat();
+    f.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("ab"), f);
+    f = plainFormat();
+    f.setFontItalic(true);
+    c.insertText(QStringLiteral("cd"), f);
+    c.insertText(QStringLiteral("ef"), plainFormat());
+    e.selectRange(start, length);
+    QCOMPARE(int(e.selStyle()), expected);
+}
+
+void TestRichEdit::setSelStyleWritesAllFourFlags()
+{
+    RichEdit e;
+    e.clearContent();
+    QTextCursor c(e.document());
+    QTextCharFormat f = plainFormat();
+    f.setFontItalic(true);
+    c.insertText(QStringLiteral("it"), f);
+    c.insertText(QStringLiteral("up"), plainFormat());
+    // The selection reports italic (its first char); toggling bold writes italic to all of it.
+    e.selectRange(0, 4);
+    e.setSelStyle(e.selStyle() | TextStyle::Bold);
+    for (int i = 0; i < 4; ++i) {
+        e.selectRange(i, 1);
+        QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold | TextStyle::Italic));
+    }
+    e.selectRange(0, 4);
+    e.setSelStyle(TextStyle::Underline | TextStyle::StrikeOut);
+    e.selectRange(3, 1);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Underline | TextStyle::StrikeOut));
+}
+
+void TestRichEdit::insertionPointStyle()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abc"));
+    e.setCaret(3);
+    e.setSelStyle(TextStyle::Bold);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold)); // shown at once
+    QTextCursor c = e.textCursor();
+    c.insertText(QStringLiteral("X"));
+    e.selectRange(3, 1);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
+    e.selectRange(0, 3);
+    QCOMPARE(e.selStyle(), TextStyles());
+}
+
+void TestRichEdit::colour()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abcd"));
+    e.selectRange(0, 4);
+    QVERIFY(!e.selColor().isValid()); // automatic colour
+    e.setSelColor(QColor(200, 10, 20));
+    e.selectRange(1, 2);
+    QCOMPARE(e.selColor(), QColor(200, 10, 20));
+    e.selectRange(0, 3);
+    e.setSelColor(QColor()); // back to automatic
+    for (int i = 0; i < 3; ++i) {
+        e.selectRange(i, 1);
+        QVERIFY(!e.selColor().isValid());
+    }
+    e.selectRange(3, 1);
+    QCOMPARE(e.selColor(), QColor(200, 10, 20));
+}
+
+void TestRichEdit::fontSizeTruncated()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abc"));
+    e.selectRange(0, 3);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(10.5);
+    font.setItalic(true);
+    e.applyFont(font, QColor(Qt::blue));
+    e.selectRange(1, 1);
+    const QFont got = e.selFont();
+    QCOMPARE(got.pointSize(), 10);
+    QCOMPARE(got.family(), QStringLiteral("Courier New"));
+    QVERIFY(got.italic());
+    QCOMPARE(e.selColor(), QColor(Qt::blue));
+    // The document keeps the half point.
+    QCOMPARE(e.document()->begin().begin().fragment().charFormat().fontPointSize(), 10.5);
+}
+
+void TestRichEdit::bulletRule_data()
+{
+    QTest::addColumn<int>("offsetTwips");
+    QTest::addColumn<int>("expectedOn");
+    QTest::newRow("none gets 10 pt") << 0 << 10;
+    QTest::newRow("5 pt gets 10 pt") << 100 << 10;
+    QTest::newRow("9.95 pt reads 9, gets 10") << 199 << 10;
+    QTest::newRow("10 pt stays") << 200 << 10;
+    QTest::newRow("15 pt stays 15") << 300 << 15;
+    QTest::newRow("negative gets 10") << -100 << 10;
+}
+
+void TestRichEdit::bulletRule()
+{
+    QFETCH(int, offsetTwips);
+    QFETCH(int, expectedOn);
+    RichEdit e;
+    fill(e, QStringLiteral("one"));
+    QTextBlockFormat bf;
+    paraformat::setIndents(bf, 400, offsetTwips, 0);
+    QTextCursor(e.document()).setBlockFormat(bf);
+    QVERIFY(!e.paraBullet());
+    e.setParaBullet(true);
+    QVERIFY(e.paraBullet());
+    QCOMPARE(e.paraOffset(), expectedOn);
+    QCOMPARE(e.paraFirstIndent(), 20);
+    const QTextBlock b = e.document()->begin();
+    QCOMPARE(b.textList()->format().style(), QTextListFormat::ListDisc);
+    // The bullet sits in the hanging area: no list indent, first line not indented back.
+    QCOMPARE(b.textList()->format().indent(), 0);
+    QCOMPARE(b.blockFormat().textIndent(), 0.0);
+    e.setParaBullet(false);
+    QVERIFY(!e.paraBullet());
+    QCOMPARE(e.paraOffset(), 0);
+    QCOMPARE(e.paraFirstIndent(), 20);
+    QCOMPARE(e.document()->begin().blockFormat().leftMargin(), 400 / 15.0);
+}
+
+void TestRichEdit::bulletsOnSeveralParagraphs()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("a\nb\nc\nd"));
+    e.selectRange(2, 3); // b, c
+    e.setParaBullet(true);
+    QStringList state;
+    for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+        state << QStringLiteral("%1%2").arg(b.text()).arg(paraformat::isBulleted(b) ? "*" : "");
+    QCOMPARE(state, QStringList({"a", "b*", "c*", "d"}));
+    e.setParaBullet(false);
+    for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(!paraformat::isBulleted(b));
+}
+
+void TestRichEdit::firstIndent_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("points");
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("whole") << 400 << 20;
+    QTest::newRow("fraction truncated") << 419 << 20;
+    QTest::newRow("negative truncated toward zero") << -30 << -1;
+    QTest::newRow("300 pt") << 6000 << 300;
+}
+
+void TestRichEdit::firstIndent()
+{
+    QFETCH(int, twips);
+    QFETCH(int, points);
+    RichEdit e;
+    fill(e, QStringLiteral("x"));
+    QTextBlockFormat bf;
+    paraformat::setIndents(bf, twips, 0, 0);
+    QTextCursor(e.document()).setBlockFormat(bf);
+    QCOMPARE(e.paraFirstIndent(), points);
+    e.setParaFirstIndent(points + 20);
+    QCOMPARE(paraformat::firstIndent(e.document()->begin().blockFormat()), (points + 20) * 20);
+}
+
+void TestRichEdit::indentsKeepEachParagraphsOffset()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("a\nb"));
+    QTextCursor c(e.document());
+    QTextBlockFormat bf;
+    paraformat::setIndents(bf, 0, 300, 0);
+    c.setBlockFormat(bf);
+    c.movePosition(QTextCursor::NextBlock);
+    paraformat::setIndents(bf, 0, 100, 0);
+    c.setBlockFormat(bf);
+    e.selectRange(0, 3);
+    e.setParaFirstIndent(40);
+    const QTextBlock a = e.document()->begin();
+    QCOMPARE(paraformat::firstIndent(a.blockFormat()), 800);
+    QCOMPARE(paraformat::offset(a.blockFormat()), 300);
+    QCOMPARE(paraformat::firstIndent(a.next().blockFormat()), 800);
+    QCOMPARE(paraformat::offset(a.next().blockFormat()), 100);
+}
+
+void TestRichEdit::alignment()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("a\nb\nc"));
+    e.selectRange(0, 5);
+    e.setParaAlignment(ParaAlignment::Right);
+    for (int pos : {0, 2, 4}) {
+        e.setCaret(pos);
+        QCOMPARE(e.paraAlignment(), ParaAlignment::Right);
+    }
+    e.setCaret(2);
+    e.setParaAlignment(ParaAlignment::Center);
+    QCOMPARE(e.paraAlignment(), ParaAlignment::Center);
+    e.setCaret(0);
+    QCOMPARE(e.paraAlignment(), ParaAlignment::Right);
+}
+
+void TestRichEdit::displayLines()
+{
+    RichEdit e;
+    e.resize(220, 300);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    const QString longPara = QStringLiteral("slovo ").repeated(40);
+    fill(e, QStringLiteral("short\n") + longPara + QStringLiteral("\n\nend"));
+    QTextDocument* doc = e.document();
+    const QTextBlock wrapped = doc->begin().next();
+    QVERIFY(wrapped.layout()->lineCount() > 3);
+    for (int pos = 0; pos <= e.textLength(); ++pos)
+        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    // The lines of the wrapped paragraph start where its layout says.
+    for (int i = 0; i < wrapped.layout()->lineCount(); ++i)
+        QCOMPARE(e.lineIndex(1 + i), wrapped.position() + wrapped.layout()->lineAt(i).textStart());
+    const int endLine = e.lineFromChar(e.textLength());
+    QCOMPARE(e.lineIndex(endLine), doc->lastBlock().position());
+    QCOMPARE(e.lineIndex(endLine + 5), e.textLength());
+    QCOMPARE(e.lineFromChar(0), 0);
+    QCOMPARE(e.lineIndex(0), 0);
+}
+
+void TestRichEdit::displayLinesFollowEditsAndResize()
+{
+    RichEdit e;
+    e.resize(300, 300);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QStringList paras;
+    for (int i = 0; i < 60; ++i)
+        paras << QStringLiteral("odsek %1 ").arg(i).repeated(i % 7 + 1);
+    fill(e, paras.join(QLatin1Char('\n')));
+    QTextDocument* doc = e.document();
+    const int last = e.textLength();
+    QCOMPARE(e.lineFromChar(last), naiveLine(doc, last));
+    // Typing that wraps a paragraph further, a new paragraph, a removed one.
+    QTextCursor c(doc);
+    c.setPosition(doc->findBlockByNumber(10).position());
+    c.insertText(QStringLiteral("dlhé slovo ").repeated(12));
+    QCOMPARE(e.lineFromChar(last), naiveLine(doc, last));
+    QCOMPARE(e.lineFromChar(e.textLength()), naiveLine(doc, e.textLength()));
+    c.insertBlock();
+    c.setPosition(doc->findBlockByNumber(30).position());
+    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+    c.removeSelectedText();
+    for (int pos = 0; pos <= e.textLength(); pos += 37)
+        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    // Narrower: every paragraph wraps anew.
+    e.resize(150, 300);
+    QApplication::processEvents();
+    for (int pos = 0; pos <= e.textLength(); pos += 37)
+        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    const int line = e.lineFromChar(e.textLength());
+    QCOMPARE(e.lineIndex(line), doc->lastBlock().position() +
+                                    doc->lastBlock().layout()->lineAt(doc->lastBlock().layout()->lineCount() - 1)
+                                        .textStart());
+}
+
+void TestRichEdit::findText_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("expected");
+    // 0         1         2
+    // 0123456789012345678901234
+    // "Kôň koník KÔŇ\nkôň"
+    QTest::newRow("first, any case") << "kôň" << 0 << 18 << false << false << 0;
+    QTest::newRow("match case") << "kôň" << 0 << 18 << false << true << 14;
+    QTest::newRow("upper, match case") << "KÔŇ" << 0 << 18 << false << true << 10;
+    QTest::newRow("part of a word") << "kon" << 0 << 18 << false << false << 4;
+    QTest::newRow("whole word refuses part") << "kon" << 0 << 18 << true << false << -1;
+    QTest::newRow("whole word") << "koník" << 0 << 18 << true << false << 4;
+    QTest::newRow("from start") << "kôň" << 1 << 17 << false << false << 10;
+    QTest::newRow("match must end within") << "kôň" << 1 << 11 << false << false << -1;
+    QTest::newRow("ends exactly at limit") << "kôň" << 1 << 12 << false << false << 10;
+    QTest::newRow("starting before start is not found") << "koník" << 5 << 13 << false << false << -1;
+    QTest::newRow("next paragraph") << "kôň" << 11 << 7 << false << true << 14;
+    QTest::newRow("not across paragraphs") << "KÔŇ\nkôň" << 0 << 18 << false << false << -1;
+    QTest::newRow("absent") << "mačka" << 0 << 18 << false << false << -1;
+    QTest::newRow("empty text") << "" << 0 << 18 << false << false << -1;
+    QTest::newRow("zero length") << "kôň" << 0 << 0 << false << false << -1;
+    QTest::newRow("start past end") << "kôň" << 40 << 5 << false << false << -1;
+}
+
+void TestRichEdit::findText()
+{
+    QFETCH(QString, what);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, matchCase);
+    QFETCH(int, expected);
+    RichEdit e;
+    fill(e, QStringLiteral("Kôň koník KÔŇ\nkôň"));
+    QCOMPARE(e.findText(what, start, length, wholeWord, matchCase), expected);
+}
+
+void TestRichEdit::replaceSelectionNotUndoable()
+{
+    RichEdit e;
+    fill(e, QString());
+    QTest::keyClicks(&e, QStringLiteral("abc def"));
+    e.selectRange(4, 3);
+    e.replaceSelection(QStringLiteral("DEF"), false);
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEF"));
+    QCOMPARE(e.selStart(), 7);
+    QCOMPARE(e.selLength(), 0);
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEF"));
+    // The history works on after it.
+    QTest::keyClicks(&e, QStringLiteral("xy"));
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEFxy"));
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEF"));
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEF"));
+}
+
+void TestRichEdit::replaceSelectionUndoable()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abc"));
+    e.selectRange(0, 1);
+    e.replaceSelection(QStringLiteral("X"));
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Xbc"));
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc"));
+}
+
+void TestRichEdit::oneChangePerEdit_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::newRow("typing") << 0;
+    QTest::newRow("bold on a selection") << 1;
+    QTest::newRow("colour on a selection") << 2;
+    QTest::newRow("bullets on three paragraphs") << 3;
+    QTest::newRow("first indent on three paragraphs") << 4;
+    QTest::newRow("alignment on three paragraphs") << 5;
+    QTest::newRow("map characters") << 6;
+    QTest::newRow("reset formatting") << 7;
+    QTest::newRow("replace selection") << 8;
+    QTest::newRow("clear") << 9;
+    QTest::newRow("automatic colour on mixed selection") << 10;
+    QTest::newRow("bullets off") << 11;
+}
+
+void TestRichEdit::oneChangePerEdit()
+{
+    QFETCH(int, op);
+    RichEdit e;
+    fill(e, QStringLiteral("čaj\nkáva\nvoda"));
+    if (op == 10) {
+        e.selectRange(0, 2);
+        e.setSelColor(Qt::red);
+    }
+    if (op == 11) {
+        e.selectRange(0, 13);
+        e.setParaBullet(true);
+    }
+    QSignalSpy spy(&e, &RichEdit::changed);
+    e.selectRange(0, 13);
+    switch (op) {
+    case 0:
+        e.setCaret(1);
+        QTest::keyClick(&e, Qt::Key_A);
+        break;
+    case 1: e.setSelStyle(TextStyle::Bold); break;
+    case 2: e.setSelColor(Qt::red); break;
+    case 3: e.setParaBullet(true); break;
+    case 4: e.setParaFirstIndent(20); break;
+    case 5: e.setParaAlignment(ParaAlignment::Center); break;
+    case 6: QCOMPARE(e.mapCharacters(stripAccent), 2); break;
+    case 7: e.resetToPlainFormatting(); break;
+    case 8: e.replaceSelection(QStringLiteral("x"), false); break;
+    case 9: e.clearContent(); break;
+    case 10: e.setSelColor(QColor()); break;
+    case 11: e.setParaBullet(false); break;
+    }
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestRichEdit::selectionChangeOncePerMove()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abc def"));
+    QSignalSpy spy(&e, &RichEdit::selectionChange);
+    e.setCaret(3);
+    QCOMPARE(spy.count(), 1);
+    e.selectRange(1, 4);
+    QCOMPARE(spy.count(), 2);
+    e.selectRange(1, 4);
+    QCOMPARE(spy.count(), 2);
+    QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(spy.count(), 3);
+}
+
+void TestRichEdit::mapCharactersKeepsFormatting()
+{
+    RichEdit e;
+    e.clearContent();
+    QTextCursor c(e.document());
+    QTextCharFormat bold = plainFormat();
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red = plainFormat();
+    red.setForeground(Qt::red);
+    c.insertText(QStringLiteral("Ťa"), bold);
+    c.insertText(QStringLiteral("žk"), red);
+    c.insertText(QStringLiteral("ý č"), plainFormat());
+    c.insertBlock();
+    c.insertText(QStringLiteral("áá"), bold);
+    e.selectRange(1, 2);
+    QCOMPARE(e.mapCharacters(stripAccent), 6);
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
+    e.selectRange(0, 1);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
+    e.selectRange(2, 1);
+    QCOMPARE(e.selColor(), QColor(Qt::red));
+    e.selectRange(4, 1);
+    QCOMPARE(e.selStyle(), TextStyles());
+    QVERIFY(!e.selColor().isValid());
+    e.selectRange(8, 2);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
+    // One undo step takes it all back; the selection stays where it was.
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Ťažký č\náá"));
+    QCOMPARE(e.mapCharacters(stripAccent), 6);
+    QCOMPARE(e.mapCharacters(stripAccent), 0);
+
+    // A font given to the whole text survives.
+    fill(e, QStringLiteral("čáž"));
+    e.selectRange(0, 3);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSize(20);
+    e.applyFont(courier, QColor());
+    e.mapCharacters(stripAccent);
+    e.selectRange(0, 3);
+    QCOMPARE(e.selFont().family(), QStringLiteral("Courier New"));
+    QCOMPARE(e.selFont().pointSize(), 20);
+}
+
+void TestRichEdit::resetToPlainFormatting()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("a\nb"));
+    e.selectRange(0, 3);
+    e.setSelStyle(TextStyle::Bold | TextStyle::StrikeOut);
+    e.setSelColor(Qt::green);
+    e.setParaBullet(true);
+    e.setParaAlignment(ParaAlignment::Right);
+    e.setParaFirstIndent(40);
+    e.resetToPlainFormatting();
+    QCOMPARE(e.selStart(), 0);
+    QCOMPARE(e.selLength(), 0);
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("a\nb"));
+    for (int pos : {0, 2}) {
+        e.selectRange(pos, 1);
+        QCOMPARE(e.selStyle(), TextStyles());
+        QCOMPARE(e.selColor(), QColor(Qt::black));
+        QCOMPARE(e.selFont().family(), QStringLiteral("Arial"));
+        QCOMPARE(e.selFont().pointSize(), 12);
+        QVERIFY(!e.paraBullet());
+        QCOMPARE(e.paraAlignment(), ParaAlignment::Left);
+        QCOMPARE(e.paraFirstIndent(), 0);
+        QCOMPARE(e.paraOffset(), 0);
+    }
+}
+
+void TestRichEdit::reservedShortcuts()
+{
+    RichEdit e;
+    fill(e, QStringLiteral("abc"));
+    e.setReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A)});
+    QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(e.selLength(), 0);
+    e.setReservedShortcuts({});
+    QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(e.selLength(), 3);
+}
+
+void TestRichEdit::loadIsOneChangeAndNotUndoable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\'8da\\'9ek\\'fd\\par {\\b k\\'f4\\'f2}\\par}");
+    f.close();
+    RichEdit e;
+    fill(e, QStringLiteral("old"));
+    QSignalSpy spy(&e, &RichEdit::changed);
+    QCOMPARE(e.loadFromFile(path), QString());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Ťažký\nkôň"));
+    QVERIFY(!e.document()->isUndoAvailable());
+    e.setPlainTextMode(true);
+    QCOMPARE(e.loadFromFile(path), QString());
+    QVERIFY(e.document()->toPlainText().startsWith(QStringLiteral("{\\rtf1")));
+    QCOMPARE(spy.count(), 2);
+    const QString missing = dir.filePath(QStringLiteral("nothing.rtf"));
+    QCOMPARE(e.loadFromFile(missing), QStringLiteral("Cannot open file %1").arg(missing));
+    QVERIFY(e.document()->isEmpty());
+}
+
+void TestRichEdit::saveAndLoadRoundTrip()
+{
+    QTemporaryDir dir;
+    RichEdit e;
+    fill(e, QStringLiteral("Ťažký kôň\npríklad α"));
+    e.selectRange(0, 5);
+    e.setSelStyle(TextStyle::Bold);
+    e.setParaBullet(true);
+    const QString rtf = dir.filePath(QStringLiteral("x.rtf"));
+    QCOMPARE(e.saveToFile(rtf), QString());
+    RichEdit back;
+    QCOMPARE(back.loadFromFile(rtf), QString());
+    QCOMPARE(back.document()->toPlainText(), e.document()->toPlainText());
+    back.setCaret(1);
+    QVERIFY(back.paraBullet());
+    QCOMPARE(back.paraOffset(), 10);
+    QCOMPARE(back.selStyle(), TextStyles(TextStyle::Bold));
+}
+
+QTEST_MAIN(TestRichEdit)
+#include "tst_richedit.moc"
