@@ -1,13 +1,312 @@
+// The RTF reader against small files, each showing one quirk of RTF that real programs write.
+
+#include "brimlox/documentio.h"
+#include "brimlox/paraformat.h"
 #include "brimlox/rtfreader.h"
 
-#include <QtTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QtTest>
+
+using brimlox::RtfReader;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/data/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// The text as stored: paragraphs joined by '\n'; line separators and no-break spaces kept.
+QString rawText(const QTextDocument& doc)
+{
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    return blocks.join(QLatin1Char('\n'));
+}
+
+// Format of the character at text position pos.
+QTextCharFormat formatAt(QTextDocument& doc, int pos)
+{
+    QTextCursor c(&doc);
+    c.setPosition(pos + 1);
+    return c.charFormat();
+}
+
+} // namespace
 
 class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
-    void placeholder() { QVERIFY(true); }
+    void text_data();
+    void text();
+    void characterFormats();
+    void automaticColourHasNoForeground();
+    void paragraphFormats();
+    void pardResetsParagraph();
+    void bulletParagraphsShareOneList();
+    void numberedLabelIsNotAList();
+    void finalParDoesNotAddEmptyParagraph();
+    void emptyParagraphsKept();
+    void deepNestingLoads();
+    void hugeNumbersAreBounded();
+    void notRtfIsRejected_data();
+    void notRtfIsRejected();
+    void loadFallsBackToPlainText();
+    void readReplacesContentAndClearsUndo();
 };
+
+void TestRtfReader::text_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* file, const QString& expected) {
+        QTest::newRow(file) << QString::fromLatin1(file) << expected;
+    };
+    row("uc0-fallback.rtf", QStringLiteral("Čapek"));
+    row("uc1-fallback-hex.rtf", QStringLiteral("Čapek"));
+    row("uc2-fallback-hex-pair.rtf", QStringLiteral("あx"));
+    row("uc-restored-on-group-close.rtf", QStringLiteral("Čča"));
+    row("u-negative-and-surrogates.rtf", QStringLiteral("\uF0B7\U0001F60A"));
+    row("u-fallback-ended-by-brace.rtf", QStringLiteral("Čabc"));
+    row("fcharset238.rtf", QStringLiteral("Ťažký kôň"));
+    row("ansicpg1250-fcharset0.rtf", QStringLiteral("Ťažký"));
+    row("fcharset204-cyrillic.rtf", QStringLiteral("é Мир"));
+    row("shift-jis-double-byte.rtf", QStringLiteral("あい"));
+    row("deff-code-page.rtf", QStringLiteral("Ť"));
+    row("bin-in-skipped-group.rtf", QStringLiteral("AB"));
+    row("bin-in-text.rtf", QStringLiteral("AB"));
+    row("unknown-star-destination.rtf", QStringLiteral("AB"));
+    row("unknown-control-word.rtf", QStringLiteral("AB"));
+    row("star-inside-group.rtf", QStringLiteral("Shown"));
+    row("tables-not-leaking.rtf", QStringLiteral("Body"));
+    row("skipped-parts.rtf", QStringLiteral("AB"));
+    row("field-result.rtf", QStringLiteral("Link end"));
+    row("field-inst-unstarred.rtf", QStringLiteral("7"));
+    row("table-row.rtf", QStringLiteral("A\tB\nAfter"));
+    row("table-empty-cell.rtf", QStringLiteral("A\t\tC"));
+    row("table-two-paragraphs-in-cell.rtf", QStringLiteral("A\u2028A2\tB"));
+    row("par-line-tab.rtf", QStringLiteral("a\tb\u2028c\nd"));
+    row("escaped-characters.rtf", QStringLiteral("{x}\\"));
+    row("special-characters.rtf", QStringLiteral("a\u00A0b\u2014c\u2013d\u2018e\u2019\u201Cf\u201D\u2022"));
+    row("unclosed-group.rtf", QStringLiteral("abcdef"));
+    row("text-after-document.rtf", QStringLiteral("inside"));
+    row("listtext-bullet.rtf", QStringLiteral("Item"));
+    row("pntext-bullet.rtf", QStringLiteral("Item"));
+    row("listtext-number.rtf", QStringLiteral("1. Item"));
+    row("upr-unicode-alternative.rtf", QStringLiteral("Č"));
+    row("hidden-text.rtf", QStringLiteral("shown too"));
+    row("soft-hyphen.rtf", QStringLiteral("optional\u00ADhyphen"));
+    row("null-bytes.rtf", QStringLiteral("abc"));
+    // An out-of-range \\u is ignored, so its fallback character shows.
+    row("huge-numbers.rtf", QStringLiteral("xy"));
+}
+
+void TestRtfReader::text()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    const QByteArray bytes = fixture(file);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(bytes, &doc), QString());
+    QCOMPARE(rawText(doc), expected);
+}
+
+void TestRtfReader::characterFormats()
+{
+    QTextDocument doc;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                           "{\\colortbl;\\red255\\green0\\blue0;}"
+                           "\\f0\\fs23 n{\\b b}{\\i i}{\\ul u\\ulnone x}{\\strike s}{\\f1 c}{\\cf1 r}"
+                           "\\b\\i\\ul\\strike\\fs40 p\\plain q}";
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    QCOMPARE(rawText(doc), QStringLiteral("nbiuxscrpq"));
+    const QTextCharFormat n = formatAt(doc, 0);
+    QCOMPARE(n.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    QCOMPARE(n.fontPointSize(), 11.5);
+    QCOMPARE(n.fontWeight(), int(QFont::Normal));
+    QVERIFY(!n.fontItalic() && !n.fontUnderline() && !n.fontStrikeOut());
+    QCOMPARE(formatAt(doc, 1).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(doc, 2).fontItalic());
+    QVERIFY(formatAt(doc, 3).fontUnderline());
+    QVERIFY(!formatAt(doc, 4).fontUnderline());
+    QVERIFY(formatAt(doc, 5).fontStrikeOut());
+    QCOMPARE(formatAt(doc, 6).fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+    QCOMPARE(formatAt(doc, 7).foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat p = formatAt(doc, 8);
+    QVERIFY(p.fontWeight() == QFont::Bold && p.fontItalic() && p.fontUnderline() && p.fontStrikeOut());
+    QCOMPARE(p.fontPointSize(), 20.0);
+    // \plain goes back to the defaults: 12 points, nothing set, the default font.
+    const QTextCharFormat q = formatAt(doc, 9);
+    QVERIFY(q.fontWeight() == QFont::Normal && !q.fontItalic() && !q.fontUnderline() && !q.fontStrikeOut());
+    QCOMPARE(q.fontPointSize(), 12.0);
+}
+
+void TestRtfReader::automaticColourHasNoForeground()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1 a\\cf0 b\\cf7 c}", &doc),
+             QString());
+    QCOMPARE(formatAt(doc, 0).foreground().color(), QColor(0, 0, 255));
+    QVERIFY(!formatAt(doc, 1).hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!formatAt(doc, 2).hasProperty(QTextFormat::ForegroundBrush)); // beyond the table
+}
+
+void TestRtfReader::paragraphFormats()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\pard\\qc c\\par\\pard\\qr r\\par\\pard\\qj j\\par"
+                             "\\pard\\fi-360\\li720\\ri200 h\\par\\pard\\ql\\fi400 f\\par}",
+                             &doc),
+             QString());
+    QCOMPARE(doc.blockCount(), 5);
+    QCOMPARE(doc.findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(doc.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+    QCOMPARE(doc.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignJustify);
+    const QTextBlockFormat h = doc.findBlockByNumber(3).blockFormat();
+    QCOMPARE(h.alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
+    // First line at 720 - 360 twips, the following lines 360 further right (hanging).
+    QCOMPARE(brimlox::paraformat::firstIndent(h), 360);
+    QCOMPARE(brimlox::paraformat::offset(h), 360);
+    QCOMPARE(brimlox::paraformat::rightIndent(h), 200);
+    QCOMPARE(h.leftMargin(), 720 / 15.0);
+    QCOMPARE(h.textIndent(), -360 / 15.0);
+    const QTextBlockFormat f = doc.findBlockByNumber(4).blockFormat();
+    QCOMPARE(brimlox::paraformat::firstIndent(f), 400);
+    QCOMPARE(brimlox::paraformat::offset(f), -400);
+}
+
+void TestRtfReader::pardResetsParagraph()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\qc\\li300 a\\par\\pard b\\par}", &doc), QString());
+    const QTextBlockFormat b = doc.findBlockByNumber(1).blockFormat();
+    QCOMPARE(b.alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
+    QCOMPARE(brimlox::paraformat::firstIndent(b), 0);
+    QVERIFY(!doc.findBlockByNumber(1).textList());
+}
+
+void TestRtfReader::bulletParagraphsShareOneList()
+{
+    QTextDocument doc;
+    const QByteArray item = "{\\listtext\\f1\\'b7\\tab}\\pard\\ls1\\fi-360\\li720 ";
+    QCOMPARE(RtfReader::read("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}" + item + "one\\par" + item
+                                 + "two\\par\\pard plain\\par" + item + "three\\par}",
+                             &doc),
+             QString());
+    QCOMPARE(rawText(doc), QStringLiteral("one\ntwo\nplain\nthree"));
+    QTextList* first = doc.findBlockByNumber(0).textList();
+    QVERIFY(first);
+    QCOMPARE(first->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(doc.findBlockByNumber(1).textList(), first);
+    QVERIFY(!doc.findBlockByNumber(2).textList());
+    QVERIFY(doc.findBlockByNumber(3).textList());
+    QVERIFY(doc.findBlockByNumber(3).textList() != first);
+}
+
+void TestRtfReader::numberedLabelIsNotAList()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("listtext-number.rtf")), &doc), QString());
+    QVERIFY(!doc.begin().textList());
+}
+
+void TestRtfReader::finalParDoesNotAddEmptyParagraph()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1 a\\par b\\par}", &doc), QString());
+    QCOMPARE(doc.blockCount(), 2);
+    QCOMPARE(rawText(doc), QStringLiteral("a\nb"));
+}
+
+void TestRtfReader::emptyParagraphsKept()
+{
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\par a\\par\\par b\\par\\par}", &doc), QString());
+    QCOMPARE(rawText(doc), QStringLiteral("\na\n\nb\n"));
+}
+
+void TestRtfReader::deepNestingLoads()
+{
+    const int depth = 100000;
+    QByteArray rtf = "{\\rtf1 start";
+    rtf += QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') + " end}";
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    QCOMPARE(rawText(doc), QStringLiteral("startdeep end"));
+    // Unclosed to the end of the file.
+    QTextDocument open;
+    QCOMPARE(RtfReader::read("{\\rtf1 a" + QByteArray(depth, '{') + "b", &open), QString());
+    QCOMPARE(rawText(open), QStringLiteral("ab"));
+}
+
+void TestRtfReader::hugeNumbersAreBounded()
+{
+    QTextDocument doc;
+    // A colour table entry index and font numbers far beyond any table, a \bin longer than
+    // the file, an endless parameter.
+    QCOMPARE(RtfReader::read("{\\rtf1{\\fonttbl{\\f2147483647 A;}{\\f-2147483648 B;}}\\cf2147483647\\f999999 "
+                             "x\\fs" + QByteArray(5000, '9') + " y\\bin999999999999 zz}",
+                             &doc),
+             QString());
+    QCOMPARE(rawText(doc), QStringLiteral("xy"));
+    QCOMPARE(formatAt(doc, 1).fontPointSize(), 3276 / 2.0);
+}
+
+void TestRtfReader::notRtfIsRejected_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plain text") << QByteArray("hello {\\rtf1 x}");
+    QTest::newRow("no brace") << QByteArray("\\rtf1 x");
+    QTest::newRow("binary") << QByteArray("\x00\x01{\\rtf", 7);
+}
+
+void TestRtfReader::notRtfIsRejected()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!RtfReader::looksLikeRtf(bytes));
+    QTextDocument doc;
+    QVERIFY(!RtfReader::read(bytes, &doc).isEmpty());
+    QVERIFY(RtfReader::looksLikeRtf(" \r\n{\\rtf1 x}"));
+}
+
+void TestRtfReader::loadFallsBackToPlainText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plain.rtf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("just text\r\nsecond line");
+    f.close();
+    QTextDocument doc;
+    QCOMPARE(brimlox::documentio::loadFile(path, false, &doc), QString());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("just text\nsecond line"));
+    const QString missing = dir.filePath(QStringLiteral("missing.rtf"));
+    QCOMPARE(brimlox::documentio::loadFile(missing, false, &doc),
+             QStringLiteral("Cannot open file %1").arg(missing));
+}
+
+void TestRtfReader::readReplacesContentAndClearsUndo()
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("old"));
+    QVERIFY(doc.isUndoAvailable());
+    QCOMPARE(RtfReader::read("{\\rtf1 new}", &doc), QString());
+    QCOMPARE(rawText(doc), QStringLiteral("new"));
+    QVERIFY(!doc.isUndoAvailable());
+    QVERIFY(doc.isUndoRedoEnabled());
+}
 
 QTEST_MAIN(TestRtfReader)
 #include "tst_rtfreader.moc"

@@ -406,7 +406,7 @@ void Parser::controlWord(const Token& t)
     case Word::Cf: s.ch.colour = has ? qMax(0, param) : 0; return;
     case Word::Uc: s.uc = has ? qBound(0, param, 10) : 1; return;
     case Word::U: {
-        if (!has)
+        if (!has || param < -32768 || param > 65535)
             return;
         const auto unit = static_cast<char16_t>(param < 0 ? param + 65536 : param);
         // Font names are taken from their 8-bit form; elsewhere only shown text matters.
