@@ -106,7 +106,7 @@ void TestRtfReader::text_data()
     row("hidden-text.rtf", QStringLiteral("shown too"));
     row("soft-hyphen.rtf", QStringLiteral("optional\u00ADhyphen"));
     row("null-bytes.rtf", QStringLiteral("abc"));
-    // An out-of-range \\u is ignored, so its fallback character shows.
+    // An out-of-range Unicode escape is ignored, so its fallback character shows.
     row("huge-numbers.rtf", QStringLiteral("xy"));
 }
 
