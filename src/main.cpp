@@ -36,7 +36,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimlox"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brimlox 1.0"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("brimlox"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/brimlox.svg")));
