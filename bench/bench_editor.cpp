@@ -267,6 +267,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
     QApplication app(argc, argv);
     QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir tmp;
