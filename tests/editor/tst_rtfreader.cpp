@@ -91,6 +91,7 @@ void TestRtfReader::text_data()
     row("skipped-parts.rtf", QStringLiteral("AB"));
     row("field-result.rtf", QStringLiteral("Link end"));
     row("field-inst-unstarred.rtf", QStringLiteral("7"));
+    row("starred-fldrslt-and-object-result.rtf", QStringLiteral("starred R"));
     row("table-row.rtf", QStringLiteral("A\tB\nAfter"));
     row("table-empty-cell.rtf", QStringLiteral("A\t\tC"));
     row("table-two-paragraphs-in-cell.rtf", QStringLiteral("A\u2028A2\tB"));
@@ -103,7 +104,8 @@ void TestRtfReader::text_data()
     row("pntext-bullet.rtf", QStringLiteral("Item"));
     row("listtext-number.rtf", QStringLiteral("1. Item"));
     row("upr-unicode-alternative.rtf", QStringLiteral("Č"));
-    row("hidden-text.rtf", QStringLiteral("shown too"));
+    // Hidden text cannot be hidden here; it is kept visible rather than lost.
+    row("hidden-text.rtf", QStringLiteral("shownhidden too"));
     row("soft-hyphen.rtf", QStringLiteral("optional\u00ADhyphen"));
     row("null-bytes.rtf", QStringLiteral("abc"));
     // An out-of-range Unicode escape is ignored, so its fallback character shows.

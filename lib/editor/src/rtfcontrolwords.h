@@ -17,6 +17,7 @@ enum class Word : unsigned char {
     Upr,
     Ud,
     FldInst,
+    FldRslt,
     // document
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
     // font table

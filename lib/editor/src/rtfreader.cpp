@@ -295,13 +295,14 @@ void Parser::controlWord(const Token& t)
 
     if (star) {
         // An ignorable destination: skip it unless it is one we read.
-        if (w != Word::Ud && w != Word::Pn && w != Word::ListText) {
+        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt) {
             skipGroup();
             return;
         }
     }
     switch (w) {
-    case Word::Unknown: return;
+    case Word::Unknown:
+    case Word::FldRslt: return; // a field shows its result as ordinary text
     case Word::SkipDestination:
     case Word::FldInst: skipGroup(); return;
     case Word::FontTable:
@@ -598,7 +599,8 @@ void Parser::appendText(QStringView s)
             m_labelText += s.left(256);
         return;
     }
-    if (st.dest != Dest::Text || st.ch.hidden)
+    // Hidden text is shown: this editor cannot hide text, and dropping it would lose it on save.
+    if (st.dest != Dest::Text)
         return;
     if (m_rowOpen && !st.para.inTable)
         endRow();
