@@ -3,6 +3,7 @@
 #include "brimlox/documentio.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,6 +63,7 @@ private slots:
     void notRtfIsRejected();
     void loadFallsBackToPlainText();
     void readReplacesContentAndClearsUndo();
+    void roundTripThroughWriter();
 };
 
 void TestRtfReader::text_data()
@@ -308,6 +310,42 @@ void TestRtfReader::readReplacesContentAndClearsUndo()
     QCOMPARE(rawText(doc), QStringLiteral("new"));
     QVERIFY(!doc.isUndoAvailable());
     QVERIFY(doc.isUndoRedoEnabled());
+}
+
+void TestRtfReader::roundTripThroughWriter()
+{
+    // What the writer makes of a read document reads back to the same text and formatting.
+    QTextDocument first;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("round-trip-formatted.rtf")), &first), QString());
+    QCOMPARE(first.blockCount(), 6);
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&first), &second), QString());
+    QCOMPARE(rawText(second), rawText(first));
+    QCOMPARE(second.blockCount(), first.blockCount());
+    for (QTextBlock a = first.begin(), b = second.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+        const QTextBlockFormat fa = a.blockFormat(), fb = b.blockFormat();
+        QCOMPARE(fb.alignment(), fa.alignment());
+        QCOMPARE(brimlox::paraformat::firstIndent(fb), brimlox::paraformat::firstIndent(fa));
+        QCOMPARE(brimlox::paraformat::offset(fb), brimlox::paraformat::offset(fa));
+        QCOMPARE(brimlox::paraformat::rightIndent(fb), brimlox::paraformat::rightIndent(fa));
+        QCOMPARE(b.textList() != nullptr, a.textList() != nullptr);
+    }
+    const int length = first.characterCount() - 1;
+    for (int pos = 0; pos < length; ++pos) {
+        if (first.characterAt(pos) == QChar::ParagraphSeparator)
+            continue;
+        const QTextCharFormat a = formatAt(first, pos), b = formatAt(second, pos);
+        const QByteArray where = "at " + QByteArray::number(pos);
+        QVERIFY2(a.fontWeight() == b.fontWeight(), where);
+        QVERIFY2(a.fontItalic() == b.fontItalic(), where);
+        QVERIFY2(a.fontUnderline() == b.fontUnderline(), where);
+        QVERIFY2(a.fontStrikeOut() == b.fontStrikeOut(), where);
+        QVERIFY2(a.fontPointSize() == b.fontPointSize(), where);
+        QVERIFY2(a.fontFamilies() == b.fontFamilies(), where);
+        QVERIFY2(a.foreground().color() == b.foreground().color(), where);
+    }
+    QVERIFY(first.begin().next().next().textList());
+    QCOMPARE(formatAt(first, 0).fontWeight(), int(QFont::Bold));
 }
 
 QTEST_MAIN(TestRtfReader)
