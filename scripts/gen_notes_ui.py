@@ -274,6 +274,15 @@ w('  </widget>')
 w('  <widget class="QMenuBar" name="MainMenu1">')
 for name, title, items in MENUS:
     menu(name, title, items, 3)
+# The editor's pop-up menu lives in the menu bar's children without being one of its
+# menus: a QMenu placed directly on a QMainWindow would become its central widget.
+w('   <widget class="QMenu" name="PopupMenu1">')
+for it in POPUP:
+    if len(it) == 1:
+        w('    <addaction name="separator"/>')
+    else:
+        w(f'    <addaction name="{it[0]}"/>')
+w('   </widget>')
 for name, title, items in MENUS:
     w(f'   <addaction name="{name}"/>')
 w('  </widget>')
@@ -292,13 +301,6 @@ for it in TOOLBAR:
 w('  </widget>')
 w('  <widget class="QStatusBar" name="StatusBar1">')
 w('   <property name="sizeGripEnabled"><bool>true</bool></property>')
-w('  </widget>')
-w('  <widget class="QMenu" name="PopupMenu1">')
-for it in POPUP:
-    if len(it) == 1:
-        w('   <addaction name="separator"/>')
-    else:
-        w(f'   <addaction name="{it[0]}"/>')
 w('  </widget>')
 # actions
 for a in actions:
