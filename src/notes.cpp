@@ -7,8 +7,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -57,6 +59,8 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
 
     FontDialog1Font = editorFont;
     FormCreate(args);
+    // The document is what the user works on: typing goes to it from the start.
+    RichEdit1->setFocus();
 }
 
 TForm1::~TForm1()
@@ -102,10 +106,16 @@ void TForm1::FormCreate(const QStringList& args)
             SetTxtMode();
         else
             SetTxtModeKeepExt();
+        keepSpellingOnDisk(args.first());
         const bool loaded = loadIntoEditor(FileName);
         RichEdit1->viewport()->unsetCursor();
-        if (!loaded)
+        if (!loaded) {
+            // Nothing was loaded, so there is nothing to lose: the editor's report of the
+            // failed load must not leave the empty document marked as changed.
+            Modified = false;
+            setPanelText(0, QStringLiteral(" Prázdny"));
             return;
+        }
         setWindowTitleText(kTitlePrefix + FileName);
         setPanelText(0, QStringLiteral(" Uložený"));
     }
@@ -173,6 +183,20 @@ QString TForm1::replaceExtension(const QString& fileName, const QString& newExt)
 {
     const QString ext = extensionOf(fileName);
     return fileName.left(fileName.size() - ext.size()) + newExt;
+}
+
+// The mode routines write the extension in lower case, which names the same file only on a
+// file system that ignores case. Where it does not, and only the given spelling exists, keep
+// that spelling so the file the user named is the one read and later written.
+void TForm1::keepSpellingOnDisk(const QString& asGiven)
+{
+    if (FileName == asGiven || FileName.compare(asGiven, Qt::CaseInsensitive) != 0)
+        return;
+    if (QFileInfo::exists(FileName) || !QFileInfo::exists(asGiven))
+        return;
+    FileName = asGiven;
+    SaveDialog1.fileName = FileName;
+    setWindowTitleText(kTitlePrefix + FileName);
 }
 
 void TForm1::SetRtfMode()
