@@ -102,6 +102,7 @@ void TestRtfReader::text_data()
     row("special-characters.rtf", QStringLiteral("a\u00A0b\u2014c\u2013d\u2018e\u2019\u201Cf\u201D\u2022"));
     row("unclosed-group.rtf", QStringLiteral("abcdef"));
     row("text-after-document.rtf", QStringLiteral("inside"));
+    row("destination-in-outer-group.rtf", QStringLiteral("Shown"));
     row("listtext-bullet.rtf", QStringLiteral("Item"));
     row("pntext-bullet.rtf", QStringLiteral("Item"));
     row("listtext-number.rtf", QStringLiteral("1. Item"));

@@ -261,7 +261,10 @@ void Parser::closeGroup()
 void Parser::skipGroup()
 {
     // Everything up to the matching brace is ignored; the state pushed for this group is
-    // popped when it closes.
+    // popped when it closes. A destination word directly in the document's outer group is
+    // malformed; skipping there would drop the whole document, so it is ignored instead.
+    if (m_stack.size() <= 2 && m_overflowDepth == 0)
+        return;
     m_skipDepth = 1;
 }
 
