@@ -108,7 +108,7 @@ void TForm1::FormCreate(const QStringList& args)
             SetTxtModeKeepExt();
         keepSpellingOnDisk(args.first());
         const bool loaded = loadIntoEditor(FileName);
-        RichEdit1->viewport()->unsetCursor();
+        RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
         if (!loaded) {
             // Nothing was loaded, so there is nothing to lose: the editor's report of the
             // failed load must not leave the empty document marked as changed.

@@ -176,6 +176,7 @@ private:
     void toggleStyle(brimlox::TextStyle flag, QAction* button);
     void setAlignmentButtons(brimlox::ParaAlignment a);
     bool loadIntoEditor(const QString& path);
+    void keepSpellingOnDisk(const QString& asGiven);
 
     brimlox::Dialogs* m_dialogs;
     QList<QLabel*> m_panels;

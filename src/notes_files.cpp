@@ -68,8 +68,9 @@ void TForm1::mnuOtvoritClick()
     case 2: SetTxtMode(); break;
     default: SetTxtModeKeepExt(); break;
     }
+    keepSpellingOnDisk(answer.fileName);
     const bool loaded = loadIntoEditor(FileName);
-    RichEdit1->viewport()->unsetCursor();
+    RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
     if (!loaded)
         return;
     Modified = false;

@@ -26,7 +26,7 @@ void TForm1::mnuPomocnikClick()
     FileName = QStringLiteral("brimlox");
     SetRtfMode();
     const bool loaded = loadIntoEditor(FileName);
-    RichEdit1->viewport()->unsetCursor();
+    RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
     if (!loaded)
         return;
     Modified = false;
