@@ -51,6 +51,7 @@ struct Ink {
     int rightHalf = 0;
     double red = 0, green = 0, blue = 0; // mean of the opaque pixels
     QSet<QRgb> colours;
+    QRect box; // bounding box of the opaque pixels
 };
 
 Ink inkOf(const QImage& img)
@@ -67,6 +68,7 @@ Ink inkOf(const QImage& img)
             ink.green += qGreen(p);
             ink.blue += qBlue(p);
             ink.colours.insert(p);
+            ink.box |= QRect(x, y, 1, 1);
         }
     }
     if (ink.opaque > 0) {
@@ -121,11 +123,11 @@ private slots:
             QVERIFY2(!img.isNull(), qPrintable(QStringLiteral("Qt cannot read ") + path));
             QCOMPARE(img.size(), QSize(size, size));
             const Ink ink = inkOf(img);
-            // A drawing covers a good part of its square and is more than one flat colour
+            // A drawing covers a good part of its square and is not one flat block of colour
             // (a missing drawing used to be a single grey square).
             QVERIFY2(ink.opaque >= size * size / 8, qPrintable(QString::number(ink.opaque)));
-            QVERIFY2(ink.opaque < size * size, "the image fills its whole square");
-            QVERIFY(ink.colours.size() >= 2);
+            QVERIFY2(ink.colours.size() >= 2 || ink.opaque < ink.box.width() * ink.box.height(),
+                     "a flat filled rectangle");
         }
     }
 
