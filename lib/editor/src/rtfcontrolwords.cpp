@@ -205,7 +205,6 @@ constexpr std::array table = std::to_array<Entry>({
     {"ulwave", Word::Ul},
     {"upr", Word::Upr},
     {"userprops", Word::SkipDestination},
-    {"v", Word::V},
     {"wgrffmtfilter", Word::SkipDestination},
     {"xe", Word::SkipDestination},
     {"xmlattrname", Word::SkipDestination},

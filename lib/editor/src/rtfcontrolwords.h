@@ -23,7 +23,7 @@ enum class Word : unsigned char {
     // font table
     F, FCharset, Cpg, Red, Green, Blue,
     // character
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Uc, U, V,
+    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Uc, U,
     // paragraph
     Pard, Ql, Qr, Qc, Qj, Fi, Li, Ri, Intbl, Ls, PnLvlBlt,
     // breaks and special characters

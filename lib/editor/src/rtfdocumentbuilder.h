@@ -1,0 +1,99 @@
+#pragma once
+// Builds the QTextDocument from what the RTF parser reports: text in character properties,
+// paragraph ends with paragraph properties, table cells and rows, list labels. Text is
+// collected in runs of one format and inserted with one cursor, so the cost stays linear.
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+
+namespace brimlox::rtf {
+
+constexpr int DefaultHalfPoints = 24;
+
+struct CharProps {
+    int font = -1; // -1: the document's default font
+    int halfPoints = DefaultHalfPoints;
+    int colour = 0; // index into the colour table; 0 = automatic
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool operator==(const CharProps&) const = default;
+};
+
+enum class Align : unsigned char { Left, Right, Center, Justify };
+
+struct ParaProps {
+    int firstLine = 0; // \fi, twips relative to the left indent
+    int left = 0;
+    int right = 0;
+    Align align = Align::Left;
+    bool inTable = false;
+    bool listed = false; // \lsN with N > 0
+};
+
+// What the label written before a list paragraph (\listtext, \pntext) was.
+enum class Label : unsigned char { None, Bullet, Number };
+
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(QTextDocument* doc);
+
+    void defineFont(int index, const QString& name);
+    void setDefaultFont(int index) { m_defaultFont = index; }
+    // Entries without a colour are "automatic".
+    void setColours(std::vector<std::optional<QColor>> colours);
+
+    void text(QStringView s, const CharProps& ch, const ParaProps& para);
+    // \par outside a table.
+    void endParagraph(const CharProps& ch, const ParaProps& para);
+    // \par inside a table cell: the cell goes on in a new line of the row's paragraph.
+    void lineBreakInCell();
+    // \sect and \page: end the paragraph only if it has something in it.
+    void softBreak(const CharProps& ch, const ParaProps& para);
+    void cell(const CharProps& ch);
+    void endRow(const CharProps& ch, const ParaProps& para);
+    void setLabel(Label label) { m_label = label; }
+    void setOldStyleBullet() { m_pnBullet = true; }
+    // The end of the input: the last paragraph may have had no \par.
+    void finish(const CharProps& ch, const ParaProps& para);
+
+private:
+    void openPendingBlock(const CharProps& ch);
+    void appendToRun(QStringView s, const CharProps& ch);
+    void flushRun();
+    QTextCharFormat charFormat(const CharProps& p);
+    static QTextBlockFormat blockFormat(const ParaProps& p);
+
+    QTextCursor m_cursor;
+    QHash<int, QString> m_fontNames;
+    int m_defaultFont = -1;
+    std::vector<std::optional<QColor>> m_colours;
+
+    QString m_run; // text waiting to be inserted in m_runProps
+    CharProps m_runProps;
+    CharProps m_cachedProps;
+    QTextCharFormat m_cachedFormat;
+    bool m_cachedValid = false;
+
+    bool m_needBlock = false;   // the last paragraph ended; open a new one before more text
+    bool m_paraHasText = false; // the open paragraph has inserted content
+    Label m_label = Label::None;
+    bool m_pnBullet = false;    // \pnlvlblt seen for the open paragraph
+    QTextList* m_list = nullptr; // list of the previous paragraph, if it was bulleted
+
+    int m_pendingTabs = 0;      // cell separators not yet written
+    bool m_pendingLineBreak = false;
+    bool m_rowOpen = false;
+};
+
+} // namespace brimlox::rtf

@@ -1,0 +1,538 @@
+#include "rtfparser.h"
+
+#include "rtfcontrolwords.h"
+
+#include <QTextDocument>
+
+namespace brimlox::rtf {
+
+namespace {
+
+// Limits that keep hostile numbers in a file from costing memory or time.
+constexpr int MaxStackDepth = 4096; // deeper groups are counted, not stacked
+constexpr int MaxFonts = 16384;
+constexpr int MaxColours = 16384;
+constexpr int MaxIndentTwips = 31680; // 22 inches, the largest indent word processors accept
+constexpr int MaxHalfPoints = 3276;
+
+} // namespace
+
+void Parser::run(std::string_view data)
+{
+    m_stack.reserve(64);
+    m_stack.emplace_back();
+    rtf::Tokenizer tok(data);
+    bool started = false;
+    for (;;) {
+        const Token t = tok.next();
+        if (t.kind == Token::End)
+            break;
+        if (m_skipDepth > 0) {
+            // Inside a destination that is not shown: only braces matter (the tokenizer
+            // already keeps \bin payloads from being read as braces).
+            if (t.kind == Token::GroupOpen)
+                ++m_skipDepth;
+            else if (t.kind == Token::GroupClose && --m_skipDepth == 0)
+                closeGroup();
+            continue;
+        }
+        switch (t.kind) {
+        case Token::GroupOpen:
+            flushBytes();
+            openGroup();
+            started = true;
+            break;
+        case Token::GroupClose:
+            flushBytes();
+            if (started && m_stack.size() == 2 && m_overflowDepth == 0) {
+                // The document's outer group closes; what follows is not part of it.
+                finish();
+                return;
+            }
+            closeGroup();
+            break;
+        case Token::ControlWord:
+            flushBytes();
+            controlWord(t);
+            m_star = false;
+            m_groupStart = false;
+            break;
+        case Token::ControlSymbol:
+            flushBytes();
+            controlSymbol(t.symbol);
+            if (t.symbol != '*')
+                m_groupStart = false;
+            break;
+        case Token::HexByte:
+            hexByte(t.byte);
+            m_groupStart = false;
+            break;
+        case Token::Text:
+            text(t.text);
+            m_star = false;
+            m_groupStart = false;
+            break;
+        case Token::Binary:
+            flushBytes();
+            consumeFallback();
+            break;
+        case Token::End:
+            break;
+        }
+    }
+    finish();
+}
+
+void Parser::openGroup()
+{
+    m_fallback = 0;
+    m_star = false;
+    m_groupStart = true;
+    if (m_stack.size() >= static_cast<size_t>(MaxStackDepth)) {
+        ++m_overflowDepth;
+        return;
+    }
+    m_stack.push_back(m_stack.back());
+}
+
+void Parser::closeGroup()
+{
+    m_fallback = 0;
+    m_star = false;
+    if (m_overflowDepth > 0) {
+        --m_overflowDepth;
+        return;
+    }
+    if (m_stack.size() <= 1)
+        return; // a stray brace
+    const Dest closing = st().dest;
+    const Dest outer = m_stack[m_stack.size() - 2].dest;
+    if (closing == Dest::ListText && outer != Dest::ListText)
+        finishListText();
+    if (closing == Dest::FontTable && m_fontIndex >= 0 && m_stack.size() <= m_fontGroupDepth)
+        finishFont();
+    m_stack.pop_back();
+    if (closing == Dest::FontTable && outer != Dest::FontTable) {
+        // Fonts chosen before the table was read (\deff) now have their code page.
+        st().codePage = codePageOfFont(st().ch.font);
+    }
+    if (closing == Dest::ColorTable && outer != Dest::ColorTable)
+        m_builder.setColours(std::move(m_colours));
+}
+
+void Parser::skipGroup()
+{
+    // Everything up to the matching brace is ignored; the state pushed for this group is
+    // popped when it closes. A destination word directly in the document's outer group is
+    // malformed; skipping there would drop the whole document, so it is ignored instead.
+    if (m_stack.size() <= 2 && m_overflowDepth == 0)
+        return;
+    m_skipDepth = 1;
+}
+
+void Parser::enterDestination(Dest d)
+{
+    st().dest = d;
+}
+
+bool Parser::consumeFallback()
+{
+    if (m_fallback <= 0)
+        return false;
+    --m_fallback;
+    return true;
+}
+
+void Parser::controlWord(const Token& t)
+{
+    const Word w = rtf::lookupWord(t.text);
+    const bool star = m_star;
+    const int param = t.param;
+    const bool has = t.hasParam;
+    if (w != Word::U && consumeFallback())
+        return;
+    State& s = st();
+    const bool inText = s.dest == Dest::Text;
+
+    if (star) {
+        // An ignorable destination: skip it unless it is one we read.
+        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt) {
+            skipGroup();
+            return;
+        }
+    }
+    switch (w) {
+    case Word::Unknown:
+    case Word::FldRslt: return; // a field shows its result as ordinary text
+    case Word::SkipDestination:
+    case Word::FldInst: skipGroup(); return;
+    case Word::FontTable:
+        enterDestination(Dest::FontTable);
+        m_fontIndex = -1;
+        return;
+    case Word::ColorTable:
+        enterDestination(Dest::ColorTable);
+        m_colours.clear();
+        m_colourEntry = {};
+        return;
+    case Word::ListText:
+        if (s.dest != Dest::Text) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::ListText;
+        m_labelText.clear();
+        return;
+    case Word::Pn:
+        if (s.dest != Dest::Text) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::Pn;
+        return;
+    case Word::PnLvlBlt:
+        if (s.dest == Dest::Pn)
+            m_builder.setOldStyleBullet();
+        return;
+    case Word::Upr:
+        s.uprOuter = s.dest;
+        s.dest = Dest::Upr;
+        return;
+    case Word::Ud:
+        if (s.dest == Dest::Upr)
+            s.dest = s.uprOuter;
+        else if (star && m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == Dest::Upr)
+            s.dest = m_stack[m_stack.size() - 2].uprOuter;
+        return;
+
+    case Word::Ansi: m_ansiCodePage = 1252; s.codePage = codePageOfFont(s.ch.font); return;
+    case Word::Mac: m_ansiCodePage = 10000; s.codePage = codePageOfFont(s.ch.font); return;
+    case Word::Pc: m_ansiCodePage = 437; s.codePage = codePageOfFont(s.ch.font); return;
+    case Word::Pca: m_ansiCodePage = 850; s.codePage = codePageOfFont(s.ch.font); return;
+    case Word::AnsiCpg:
+        if (has && param > 0) {
+            m_ansiCodePage = param;
+            s.codePage = codePageOfFont(s.ch.font);
+        }
+        return;
+    case Word::Deff:
+        if (has) {
+            m_defaultFont = param;
+            m_haveDefaultFont = true;
+            m_builder.setDefaultFont(param);
+        }
+        return;
+
+    case Word::F:
+        if (!has)
+            return;
+        if (s.dest == Dest::FontTable) {
+            if (m_fontIndex >= 0)
+                finishFont();
+            m_fontIndex = param;
+            m_fontGroupDepth = m_stack.size();
+            m_fontEntry = {};
+            m_fontName.clear();
+        } else {
+            setFont(param);
+        }
+        return;
+    case Word::FCharset:
+        if (s.dest == Dest::FontTable && has) {
+            m_fontEntry.charset = param;
+            s.codePage = rtf::CodePages::fromCharset(param, m_ansiCodePage);
+        }
+        return;
+    case Word::Cpg:
+        if (s.dest == Dest::FontTable && has && param > 0) {
+            m_fontEntry.codePage = param;
+            s.codePage = param;
+        }
+        return;
+    case Word::Red: m_colourEntry.red = qBound(0, param, 255); m_colourEntry.set = true; return;
+    case Word::Green: m_colourEntry.green = qBound(0, param, 255); m_colourEntry.set = true; return;
+    case Word::Blue: m_colourEntry.blue = qBound(0, param, 255); m_colourEntry.set = true; return;
+
+    case Word::Plain:
+        s.ch = CharProps{};
+        s.codePage = codePageOfFont(-1);
+        return;
+    case Word::B: s.ch.bold = !has || param != 0; return;
+    case Word::I: s.ch.italic = !has || param != 0; return;
+    case Word::Ul: s.ch.underline = !has || param != 0; return;
+    case Word::UlNone: s.ch.underline = false; return;
+    case Word::Strike: s.ch.strike = !has || param != 0; return;
+    case Word::Fs:
+        s.ch.halfPoints = has && param > 0 ? qMin(param, MaxHalfPoints) : DefaultHalfPoints;
+        return;
+    case Word::Cf: s.ch.colour = has ? qMax(0, param) : 0; return;
+    case Word::Uc: s.uc = has ? qBound(0, param, 10) : 1; return;
+    case Word::U: {
+        if (!has || param < -32768 || param > 65535)
+            return;
+        const auto unit = static_cast<char16_t>(param < 0 ? param + 65536 : param);
+        // Font names are taken from their 8-bit form; elsewhere only shown text matters.
+        if (inText || s.dest == Dest::ListText)
+            appendChar(unit);
+        m_fallback = s.uc;
+        return;
+    }
+
+    case Word::Pard: s.para = ParaProps{}; return;
+    case Word::Ql: s.para.align = Align::Left; return;
+    case Word::Qr: s.para.align = Align::Right; return;
+    case Word::Qc: s.para.align = Align::Center; return;
+    case Word::Qj: s.para.align = Align::Justify; return;
+    case Word::Fi: s.para.firstLine = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
+    case Word::Li: s.para.left = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
+    case Word::Ri: s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
+    case Word::Intbl: s.para.inTable = !has || param != 0; return;
+    case Word::Ls: s.para.listed = has && param > 0; return;
+
+    case Word::Par:
+        if (!inText)
+            return;
+        if (s.para.inTable)
+            m_builder.lineBreakInCell();
+        else
+            m_builder.endParagraph(s.ch, s.para);
+        return;
+    case Word::Sect:
+    case Word::Page:
+        if (inText)
+            m_builder.softBreak(s.ch, s.para);
+        return;
+    case Word::Line:
+        if (inText)
+            appendChar(QChar::LineSeparator);
+        return;
+    case Word::Tab:
+        if (inText || s.dest == Dest::ListText)
+            appendChar(u'\t');
+        return;
+    case Word::Cell:
+    case Word::NestCell:
+    case Word::NestRow:
+        if (inText)
+            m_builder.cell(s.ch);
+        return;
+    case Word::Row:
+        if (inText)
+            m_builder.endRow(s.ch, s.para);
+        return;
+    case Word::Bullet: appendChar(u'\u2022'); return;
+    case Word::Emdash: appendChar(u'\u2014'); return;
+    case Word::Endash: appendChar(u'\u2013'); return;
+    case Word::Lquote: appendChar(u'\u2018'); return;
+    case Word::Rquote: appendChar(u'\u2019'); return;
+    case Word::Ldblquote: appendChar(u'\u201C'); return;
+    case Word::Rdblquote: appendChar(u'\u201D'); return;
+    case Word::Emspace: appendChar(u'\u2003'); return;
+    case Word::Enspace: appendChar(u'\u2002'); return;
+    case Word::Qmspace: appendChar(u'\u2005'); return;
+    case Word::Zwj: appendChar(u'\u200D'); return;
+    case Word::Zwnj: appendChar(u'\u200C'); return;
+    case Word::Ltrmark: appendChar(u'\u200E'); return;
+    case Word::Rtlmark: appendChar(u'\u200F'); return;
+    }
+}
+
+void Parser::controlSymbol(char c)
+{
+    if (c == '*') {
+        // Marks the group as ignorable only at its start; elsewhere it means nothing.
+        m_star = m_groupStart;
+        return;
+    }
+    if (consumeFallback())
+        return;
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}': {
+        const char b = c;
+        text(std::string_view(&b, 1));
+        return;
+    }
+    case '~': appendChar(u'\u00A0'); return;
+    case '-': appendChar(u'\u00AD'); return;
+    case '_': appendChar(u'\u2011'); return;
+    case '\t': appendChar(u'\t'); return;
+    default: return; // \: index entry, \| formula and unknown symbols
+    }
+}
+
+void Parser::hexByte(unsigned char b)
+{
+    if (consumeFallback())
+        return;
+    m_bytes.append(static_cast<char>(b));
+}
+
+void Parser::text(std::string_view bytes)
+{
+    while (m_fallback > 0 && !bytes.empty()) {
+        bytes.remove_prefix(1);
+        --m_fallback;
+    }
+    if (bytes.empty())
+        return;
+    const Dest d = st().dest;
+    if (d == Dest::Text || d == Dest::ListText) {
+        m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return;
+    }
+    if (d == Dest::FontTable) {
+        for (char c : bytes) {
+            if (c == ';') {
+                flushBytes();
+                finishFont();
+            } else {
+                m_bytes.append(c);
+            }
+        }
+        return;
+    }
+    if (d == Dest::ColorTable) {
+        for (char c : bytes) {
+            if (c != ';')
+                continue;
+            if (m_colours.size() < static_cast<size_t>(MaxColours)) {
+                const Colour& c = m_colourEntry;
+                m_colours.push_back(c.set ? std::optional(QColor(c.red, c.green, c.blue)) : std::nullopt);
+            }
+            m_colourEntry = {};
+        }
+    }
+}
+
+void Parser::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const State& s = st();
+    if (s.dest == Dest::FontTable) {
+        if (m_fontName.size() < 1024)
+            m_fontName.append(m_bytes);
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest != Dest::Text && s.dest != Dest::ListText) {
+        m_bytes.clear();
+        return;
+    }
+    QString decoded;
+    m_codePages.decode(s.codePage, m_bytes.constData(), m_bytes.size(), decoded);
+    m_bytes.clear();
+    appendDecoded(decoded);
+}
+
+void Parser::appendDecoded(const QString& s)
+{
+    // Control characters in the text carry nothing (old files pad with NULs); a literal tab
+    // is a tab.
+    bool clean = true;
+    for (QChar c : s) {
+        if (c.unicode() < 0x20 && c != u'\t') {
+            clean = false;
+            break;
+        }
+    }
+    if (clean) {
+        appendText(s);
+        return;
+    }
+    QString filtered;
+    filtered.reserve(s.size());
+    for (QChar c : s)
+        if (c.unicode() >= 0x20 || c == u'\t')
+            filtered += c;
+    appendText(filtered);
+}
+
+void Parser::appendText(QStringView s)
+{
+    if (s.isEmpty())
+        return;
+    State& st = this->st();
+    if (st.dest == Dest::ListText) {
+        if (m_labelText.size() < 256)
+            m_labelText += s.left(256);
+        return;
+    }
+    if (st.dest == Dest::Text)
+        m_builder.text(s, st.ch, st.para);
+}
+
+void Parser::finishListText()
+{
+    // The label of a list paragraph: a bullet becomes the paragraph's list membership, a
+    // number (this editor has no numbered lists) stays as text so nothing is lost.
+    QString label = m_labelText.trimmed();
+    m_labelText.clear();
+    bool hasWordChar = false;
+    for (QChar c : label) {
+        if (c.isLetterOrNumber()) {
+            hasWordChar = true;
+            break;
+        }
+    }
+    // Symbol-font bullets arrive as a letter or a private-use glyph ("o", "§", U+F0B7).
+    const bool bulletGlyph = label.isEmpty() || !hasWordChar
+                             || (label.size() == 1
+                                 && (label[0] == u'o' || label[0].category() == QChar::Other_PrivateUse));
+    if (bulletGlyph) {
+        m_builder.setLabel(Label::Bullet);
+        return;
+    }
+    m_builder.setLabel(Label::Number);
+    // Written into the paragraph, in the paragraph's character format, as the visible label.
+    const State& outer = m_stack[m_stack.size() - 2];
+    if (outer.dest == Dest::Text)
+        m_builder.text(label + QLatin1Char(' '), outer.ch, outer.para);
+}
+
+void Parser::finishFont()
+{
+    if (m_fontIndex < 0)
+        return;
+    QString name;
+    const int cp = m_fontEntry.codePage > 0 ? m_fontEntry.codePage
+                                            : rtf::CodePages::fromCharset(m_fontEntry.charset, m_ansiCodePage);
+    m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), name);
+    if (m_fonts.size() < MaxFonts || m_fonts.contains(m_fontIndex)) {
+        m_fonts.insert(m_fontIndex, m_fontEntry);
+        m_builder.defineFont(m_fontIndex, name.trimmed());
+    }
+    m_fontIndex = -1;
+    m_fontName.clear();
+    m_fontEntry = {};
+}
+
+int Parser::codePageOfFont(int index) const
+{
+    if (index < 0 && m_haveDefaultFont)
+        index = m_defaultFont;
+    const auto it = m_fonts.constFind(index);
+    if (it == m_fonts.constEnd())
+        return m_ansiCodePage;
+    if (it->codePage > 0)
+        return it->codePage;
+    return rtf::CodePages::fromCharset(it->charset, m_ansiCodePage);
+}
+
+void Parser::setFont(int index)
+{
+    State& s = st();
+    s.ch.font = index;
+    s.codePage = codePageOfFont(index);
+}
+
+void Parser::finish()
+{
+    flushBytes();
+    // The last paragraph takes the properties in force at the end.
+    m_builder.finish(st().ch, st().para);
+}
+
+} // namespace brimlox::rtf

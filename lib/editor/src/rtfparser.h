@@ -1,0 +1,99 @@
+#pragma once
+// Reads RTF tokens into a stack of group states (character and paragraph properties, Unicode
+// fallback count, code page, destination) and reports the visible content to a
+// DocumentBuilder. Groups are kept in a vector, not on the call stack, so nesting depth costs
+// no recursion; the font and colour tables, list labels and ignorable destinations are
+// handled here.
+
+#include "rtfcodepage.h"
+#include "rtfdocumentbuilder.h"
+#include "rtftokenizer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class QTextDocument;
+
+namespace brimlox::rtf {
+
+class Parser {
+public:
+    explicit Parser(QTextDocument* doc) : m_builder(doc) {}
+
+    // Reads the whole input; never fails (what cannot be understood is ignored).
+    void run(std::string_view data);
+
+private:
+    enum class Dest : unsigned char { Text, FontTable, ColorTable, ListText, Pn, Upr };
+
+    struct State {
+        CharProps ch;
+        ParaProps para;
+        int uc = 1;
+        int codePage = 1252;
+        Dest dest = Dest::Text;
+        Dest uprOuter = Dest::Text;
+    };
+
+    struct Font {
+        int charset = 1;
+        int codePage = 0; // from \cpgN, 0 = none
+    };
+
+    struct Colour {
+        int red = 0, green = 0, blue = 0;
+        bool set = false;
+    };
+
+    State& st() { return m_stack.back(); }
+
+    void openGroup();
+    void closeGroup();
+    void controlWord(const Token& t);
+    void controlSymbol(char c);
+    void text(std::string_view bytes);
+    void hexByte(unsigned char b);
+
+    void enterDestination(Dest d);
+    void skipGroup();
+    void setFont(int index);
+    int codePageOfFont(int index) const;
+    void flushBytes();
+    void appendDecoded(const QString& s);
+    void appendText(QStringView s);
+    void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
+    void finishListText();
+    void finishFont();
+    void finish();
+    bool consumeFallback();
+
+    DocumentBuilder m_builder;
+    CodePages m_codePages;
+    std::vector<State> m_stack;
+    int m_overflowDepth = 0;   // open groups beyond the stack's limit
+    int m_skipDepth = 0;       // open groups inside a skipped destination (0 = not skipping)
+    bool m_star = false;       // the group began with \*
+    bool m_groupStart = false; // nothing but \* read since the last brace
+    int m_fallback = 0;        // fallback units still to skip after \uN
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = -1;
+    bool m_haveDefaultFont = false;
+    QHash<int, Font> m_fonts;
+    int m_fontIndex = -1; // entry being read in the font table
+    size_t m_fontGroupDepth = 0;
+    Font m_fontEntry;
+    QByteArray m_fontName;
+    std::vector<std::optional<QColor>> m_colours;
+    Colour m_colourEntry;
+
+    QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
+    QString m_labelText;
+};
+
+} // namespace brimlox::rtf
