@@ -30,6 +30,37 @@ bool isStructureMarker(char16_t c)
     return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1;
 }
 
+// Edits that touch most of a shown document (loading, mapping every character, reformatting
+// all of it) make Qt's layout redo the whole changed range synchronously at the end of the
+// edit block, which costs seconds on a 10 MB text. With a null page size the layout ignores
+// changes; setting the size back announces one whole-document change, which Qt lays out
+// lazily (the visible part at once, the rest in idle time and on demand).
+class LayoutPause {
+public:
+    explicit LayoutPause(QTextDocument* doc, bool active = true) : m_doc(active ? doc : nullptr)
+    {
+        if (m_doc) {
+            m_size = m_doc->pageSize();
+            m_doc->setPageSize(QSizeF(0, 0));
+        }
+    }
+    ~LayoutPause()
+    {
+        if (m_doc)
+            m_doc->setPageSize(m_size);
+    }
+    LayoutPause(const LayoutPause&) = delete;
+    LayoutPause& operator=(const LayoutPause&) = delete;
+
+private:
+    QTextDocument* m_doc;
+    QSizeF m_size;
+};
+
+// Above this many characters a formatting edit pauses the layout (see LayoutPause); below it
+// the synchronous relayout of the touched paragraphs is cheaper than a lazy relayout of all.
+constexpr int BulkEditChars = 200000;
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
@@ -70,7 +101,11 @@ QString RichEdit::loadFromFile(const QString& path)
 {
     // The reader fills the document in bulk; the window hears of it once, at the end.
     m_quiet = true;
-    const QString err = documentio::loadFile(path, m_plainText, document());
+    QString err;
+    {
+        LayoutPause pause(document());
+        err = documentio::loadFile(path, m_plainText, document());
+    }
     m_quiet = false;
     m_lines->invalidateAll();
     setCaret(0);
@@ -192,6 +227,7 @@ void RichEdit::setSelStyle(TextStyles styles)
     f.setFontItalic(styles.testFlag(TextStyle::Italic));
     f.setFontUnderline(styles.testFlag(TextStyle::Underline));
     f.setFontStrikeOut(styles.testFlag(TextStyle::StrikeOut));
+    LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
 
@@ -206,6 +242,7 @@ QColor RichEdit::selColor() const
 void RichEdit::setSelColor(const QColor& color)
 {
     QTextCursor c = textCursor();
+    LayoutPause pause(document(), c.selectionEnd() - c.selectionStart() > BulkEditChars);
     if (color.isValid()) {
         QTextCharFormat f;
         f.setForeground(color);
@@ -260,6 +297,7 @@ void RichEdit::applyFont(const QFont& font, const QColor& color)
     f.setFontStrikeOut(font.strikeOut());
     if (color.isValid())
         f.setForeground(color);
+    LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
 
@@ -290,6 +328,7 @@ template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn)
 {
     const QTextCursor sel = textCursor();
     const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
     for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
@@ -333,6 +372,7 @@ bool RichEdit::paraBullet() const
 void RichEdit::setParaBullet(bool on)
 {
     const QTextCursor sel = textCursor();
+    LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
     if (on) {
@@ -405,6 +445,7 @@ void RichEdit::setParaOffset(int points)
 
 void RichEdit::resetToPlainFormatting()
 {
+    LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
@@ -427,55 +468,61 @@ void RichEdit::resetToPlainFormatting()
     c.setCharFormat(cf);
     c.setBlockCharFormat(cf);
     c.endEditBlock();
-    setCaret(0);
+    c.setPosition(0);
+    setTextCursor(c); // caret to 0 without scrolling the (paused) layout
     setCurrentCharFormat(cf);
 }
 
 int RichEdit::mapCharacters(QChar (*map)(QChar))
 {
-    // Collect runs of changed characters within one fragment (one format), then rewrite
-    // only those runs, each in its own format, inside one edit block. Lengths stay equal,
-    // so the positions collected stay valid while the runs are written.
-    struct Run {
+    // One span per fragment (one format), from its first to its last changed character, is
+    // rewritten in that fragment's format: characters outside the spans are not touched and
+    // the ones inside keep their format. Per-character edits would split the text into
+    // hundreds of thousands of pieces and take seconds on a 10 MB text. Lengths stay equal,
+    // so the positions collected stay valid while the spans are written.
+    struct Span {
         int pos;
         QString text;
         QTextCharFormat format;
     };
-    std::vector<Run> runs;
+    std::vector<Span> spans;
     int changed = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const QString text = frag.text();
-            qsizetype i = 0;
-            while (i < text.size()) {
-                QChar to = isStructureMarker(text.at(i).unicode()) ? text.at(i) : map(text.at(i));
-                if (to == text.at(i)) {
-                    ++i;
+            QString text = frag.text();
+            qsizetype first = -1, last = -1;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar from = text.at(i);
+                if (isStructureMarker(from.unicode()))
                     continue;
-                }
-                Run run{frag.position() + int(i), QString(), frag.charFormat()};
-                while (i < text.size() && to != text.at(i)) {
-                    run.text += to;
-                    ++changed;
-                    if (++i < text.size())
-                        to = isStructureMarker(text.at(i).unicode()) ? text.at(i) : map(text.at(i));
-                }
-                runs.push_back(std::move(run));
+                const QChar to = map(from);
+                if (to == from)
+                    continue;
+                text[i] = to;
+                ++changed;
+                if (first < 0)
+                    first = i;
+                last = i;
             }
+            if (first >= 0)
+                spans.push_back({frag.position() + int(first), text.mid(first, last - first + 1), frag.charFormat()});
         }
     }
-    if (runs.empty())
+    if (spans.empty())
         return 0;
     const int caret = textCursor().position(), anchor = textCursor().anchor();
-    QTextCursor c(document());
-    c.beginEditBlock();
-    for (const Run& r : runs) {
-        c.setPosition(r.pos);
-        c.setPosition(r.pos + int(r.text.size()), QTextCursor::KeepAnchor);
-        c.insertText(r.text, r.format);
+    {
+        LayoutPause pause(document(), textLength() > BulkEditChars);
+        QTextCursor c(document());
+        c.beginEditBlock();
+        for (const Span& sp : spans) {
+            c.setPosition(sp.pos);
+            c.setPosition(sp.pos + int(sp.text.size()), QTextCursor::KeepAnchor);
+            c.insertText(sp.text, sp.format);
+        }
+        c.endEditBlock();
     }
-    c.endEditBlock();
     QTextCursor keep = textCursor();
     keep.setPosition(anchor);
     keep.setPosition(caret, QTextCursor::KeepAnchor);

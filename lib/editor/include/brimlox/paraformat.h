@@ -90,10 +90,14 @@ inline bool refreshDisplay(QTextBlock b)
 // have set the indents before the block joined its list).
 inline void refreshDisplay(QTextDocument* doc)
 {
+    // One edit block: a format change outside one relays out a shown document each time.
+    QTextCursor c(doc);
+    c.beginEditBlock();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (isBulleted(b))
             refreshDisplay(b);
     }
+    c.endEditBlock();
 }
 
 } // namespace brimlox::paraformat
