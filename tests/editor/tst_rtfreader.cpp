@@ -55,6 +55,7 @@ private slots:
     void pardResetsParagraph();
     void bulletParagraphsShareOneList();
     void numberedLabelIsNotAList();
+    void listDefinitionsDecideBullets();
     void finalParDoesNotAddEmptyParagraph();
     void emptyParagraphsKept();
     void deepNestingLoads();
@@ -106,6 +107,7 @@ void TestRtfReader::text_data()
     row("listtext-bullet.rtf", QStringLiteral("Item"));
     row("pntext-bullet.rtf", QStringLiteral("Item"));
     row("listtext-number.rtf", QStringLiteral("1. Item"));
+    row("list-table-numbering.rtf", QStringLiteral("1. one\n1.a) sub\n1.b) sub2\n2. two\ndot\nunknown\nplain"));
     row("upr-unicode-alternative.rtf", QStringLiteral("Č"));
     // Hidden text cannot be hidden here; it is kept visible rather than lost.
     row("hidden-text.rtf", QStringLiteral("shownhidden too"));
@@ -223,6 +225,20 @@ void TestRtfReader::numberedLabelIsNotAList()
     QTextDocument doc;
     QCOMPARE(RtfReader::read(fixture(QStringLiteral("listtext-number.rtf")), &doc), QString());
     QVERIFY(!doc.begin().textList());
+}
+
+void TestRtfReader::listDefinitionsDecideBullets()
+{
+    // Without \listtext the list table says whether a paragraph is numbered or bulleted; an
+    // undefined list is taken as bulleted.
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("list-table-numbering.rtf")), &doc), QString());
+    QCOMPARE(doc.blockCount(), 7);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!doc.findBlockByNumber(i).textList());
+    QVERIFY(doc.findBlockByNumber(4).textList());
+    QCOMPARE(doc.findBlockByNumber(5).textList(), doc.findBlockByNumber(4).textList());
+    QVERIFY(!doc.findBlockByNumber(6).textList());
 }
 
 void TestRtfReader::finalParDoesNotAddEmptyParagraph()

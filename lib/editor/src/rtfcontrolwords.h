@@ -25,7 +25,9 @@ enum class Word : unsigned char {
     // character
     Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Uc, U,
     // paragraph
-    Pard, Ql, Qr, Qc, Qj, Fi, Li, Ri, Intbl, Ls, PnLvlBlt,
+    Pard, Ql, Qr, Qc, Qj, Fi, Li, Ri, Intbl, Ls, Ilvl, PnLvlBlt,
+    // list definitions
+    ListTable, List, ListLevel, LevelText, LevelNfc, LevelStartAt, ListId, ListOverrideTable, ListOverride,
     // breaks and special characters
     Par, Line, Tab, Cell, NestCell, Row, NestRow, Sect, Page,
     Bullet, Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,

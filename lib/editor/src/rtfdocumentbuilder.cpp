@@ -119,7 +119,7 @@ void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para)
     if (m_needBlock) // nothing since the last \par: an empty paragraph
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(ch));
     m_cursor.setBlockFormat(blockFormat(para));
-    const bool bullet = m_label == Label::Bullet || (m_label == Label::None && (m_pnBullet || para.listed));
+    const bool bullet = m_label == Label::Bullet || (m_label == Label::None && (m_pnBullet || para.list > 0));
     if (!bullet) {
         m_list = nullptr;
     } else if (m_list) {
@@ -138,6 +138,16 @@ void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para)
     m_pendingTabs = 0;
     m_pendingLineBreak = false;
     m_rowOpen = false;
+}
+
+void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch)
+{
+    flushRun();
+    openPendingBlock(ch);
+    QTextCursor start(m_cursor.block());
+    start.insertText(label, charFormat(ch)); // m_cursor, after it, moves along
+    m_paraHasText = true;
+    m_label = Label::Text;
 }
 
 void DocumentBuilder::lineBreakInCell()
@@ -171,10 +181,14 @@ void DocumentBuilder::endRow(const CharProps& ch, const ParaProps& para)
     endParagraph(ch, para);
 }
 
+bool DocumentBuilder::hasOpenParagraph() const
+{
+    return !m_needBlock && (m_paraHasText || !m_run.isEmpty() || m_rowOpen || m_cursor.block().position() > 0);
+}
+
 void DocumentBuilder::finish(const CharProps& ch, const ParaProps& para)
 {
-    flushRun();
-    if (!m_needBlock && (m_paraHasText || m_rowOpen || m_cursor.block().position() > 0)) {
+    if (hasOpenParagraph()) {
         m_pendingTabs = 0;
         endParagraph(ch, para);
     }

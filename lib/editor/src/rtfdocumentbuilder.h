@@ -38,11 +38,13 @@ struct ParaProps {
     int right = 0;
     Align align = Align::Left;
     bool inTable = false;
-    bool listed = false; // \lsN with N > 0
+    int list = 0;  // \lsN: the list the paragraph belongs to, 0 = none
+    int level = 0; // \ilvlN
 };
 
-// What the label written before a list paragraph (\listtext, \pntext) was.
-enum class Label : unsigned char { None, Bullet, Number };
+// What marks a list paragraph: nothing known yet, a bullet (the paragraph joins a bulleted
+// list), or a label kept as text (numbers; this editor has only bulleted lists).
+enum class Label : unsigned char { None, Bullet, Text };
 
 class DocumentBuilder {
 public:
@@ -63,9 +65,14 @@ public:
     void cell(const CharProps& ch);
     void endRow(const CharProps& ch, const ParaProps& para);
     void setLabel(Label label) { m_label = label; }
+    Label label() const { return m_label; }
+    // Puts a label computed from the list definitions at the start of the open paragraph.
+    void prependLabel(const QString& label, const CharProps& ch);
     void setOldStyleBullet() { m_pnBullet = true; }
     // The end of the input: the last paragraph may have had no \par.
     void finish(const CharProps& ch, const ParaProps& para);
+    // Something was written after the last paragraph end.
+    bool hasOpenParagraph() const;
 
 private:
     void openPendingBlock(const CharProps& ch);

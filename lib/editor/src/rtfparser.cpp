@@ -107,8 +107,18 @@ void Parser::closeGroup()
         return; // a stray brace
     const Dest closing = st().dest;
     const Dest outer = m_stack[m_stack.size() - 2].dest;
-    if (closing == Dest::ListText && outer != Dest::ListText)
-        finishListText();
+    if (closing != outer) {
+        switch (closing) {
+        case Dest::ListText: finishListText(); break;
+        case Dest::List: m_lists.endList(); break;
+        case Dest::ListOverride: m_lists.endOverride(); break;
+        case Dest::LevelText:
+            if (ListTable::Level* level = m_lists.currentLevel())
+                level->text = m_levelText;
+            break;
+        default: break;
+        }
+    }
     if (closing == Dest::FontTable && m_fontIndex >= 0 && m_stack.size() <= m_fontGroupDepth)
         finishFont();
     m_stack.pop_back();
@@ -156,7 +166,8 @@ void Parser::controlWord(const Token& t)
 
     if (star) {
         // An ignorable destination: skip it unless it is one we read.
-        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt) {
+        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt
+            && w != Word::ListTable && w != Word::ListOverrideTable) {
             skipGroup();
             return;
         }
@@ -189,6 +200,58 @@ void Parser::controlWord(const Token& t)
             return;
         }
         s.dest = Dest::Pn;
+        return;
+    case Word::ListTable:
+        enterDestination(Dest::ListTable);
+        return;
+    case Word::ListOverrideTable:
+        enterDestination(Dest::ListOverrideTable);
+        return;
+    case Word::List:
+        if (s.dest != Dest::ListTable) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::List;
+        m_lists.beginList();
+        return;
+    case Word::ListLevel:
+        if (s.dest != Dest::List) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::ListLevel;
+        m_lists.beginLevel();
+        return;
+    case Word::LevelText:
+        if (s.dest != Dest::ListLevel) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::LevelText;
+        m_levelText.clear();
+        return;
+    case Word::LevelNfc:
+        if (ListTable::Level* level = s.dest == Dest::ListLevel ? m_lists.currentLevel() : nullptr)
+            level->format = param;
+        return;
+    case Word::LevelStartAt:
+        if (ListTable::Level* level = s.dest == Dest::ListLevel ? m_lists.currentLevel() : nullptr)
+            level->start = qBound(0, param, 1000000);
+        return;
+    case Word::ListId:
+        if (s.dest == Dest::List)
+            m_lists.setListId(param);
+        else if (s.dest == Dest::ListOverride)
+            m_lists.setOverrideListId(param);
+        return;
+    case Word::ListOverride:
+        if (s.dest != Dest::ListOverrideTable) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::ListOverride;
+        m_lists.beginOverride();
         return;
     case Word::PnLvlBlt:
         if (s.dest == Dest::Pn)
@@ -274,6 +337,8 @@ void Parser::controlWord(const Token& t)
         // Font names are taken from their 8-bit form; elsewhere only shown text matters.
         if (inText || s.dest == Dest::ListText)
             appendChar(unit);
+        else if (s.dest == Dest::LevelText && m_levelText.size() < 256)
+            m_levelText += QChar(unit);
         m_fallback = s.uc;
         return;
     }
@@ -287,7 +352,13 @@ void Parser::controlWord(const Token& t)
     case Word::Li: s.para.left = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
     case Word::Ri: s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
     case Word::Intbl: s.para.inTable = !has || param != 0; return;
-    case Word::Ls: s.para.listed = has && param > 0; return;
+    case Word::Ls:
+        if (s.dest == Dest::ListOverride)
+            m_lists.setOverrideLs(param);
+        else
+            s.para.list = has ? qMax(0, param) : 0;
+        return;
+    case Word::Ilvl: s.para.level = qBound(0, param, 8); return;
 
     case Word::Par:
         if (!inText)
@@ -295,7 +366,7 @@ void Parser::controlWord(const Token& t)
         if (s.para.inTable)
             m_builder.lineBreakInCell();
         else
-            m_builder.endParagraph(s.ch, s.para);
+            endParagraph();
         return;
     case Word::Sect:
     case Word::Page:
@@ -378,7 +449,7 @@ void Parser::text(std::string_view bytes)
     if (bytes.empty())
         return;
     const Dest d = st().dest;
-    if (d == Dest::Text || d == Dest::ListText) {
+    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }
@@ -414,6 +485,13 @@ void Parser::flushBytes()
     if (s.dest == Dest::FontTable) {
         if (m_fontName.size() < 1024)
             m_fontName.append(m_bytes);
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest == Dest::LevelText) {
+        // Kept raw: its control characters are the placeholders of the level numbers.
+        if (m_levelText.size() < 256)
+            m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256), m_levelText);
         m_bytes.clear();
         return;
     }
@@ -485,7 +563,7 @@ void Parser::finishListText()
         m_builder.setLabel(Label::Bullet);
         return;
     }
-    m_builder.setLabel(Label::Number);
+    m_builder.setLabel(Label::Text);
     // Written into the paragraph, in the paragraph's character format, as the visible label.
     const State& outer = m_stack[m_stack.size() - 2];
     if (outer.dest == Dest::Text)
@@ -528,11 +606,30 @@ void Parser::setFont(int index)
     s.codePage = codePageOfFont(index);
 }
 
+void Parser::endParagraph()
+{
+    const State& s = st();
+    if (s.para.list > 0 && m_builder.label() == Label::None) {
+        // No \listtext for this paragraph: its label comes from the list definitions.
+        QString label;
+        switch (m_lists.next(s.para.list, s.para.level, &label)) {
+        case ListTable::Kind::Bullet: m_builder.setLabel(Label::Bullet); break;
+        case ListTable::Kind::NoLabel: m_builder.setLabel(Label::Text); break;
+        case ListTable::Kind::Number: m_builder.prependLabel(label + QLatin1Char(' '), s.ch); break;
+        case ListTable::Kind::Unknown: break;
+        }
+    }
+    m_builder.endParagraph(s.ch, s.para);
+}
+
 void Parser::finish()
 {
     flushBytes();
-    // The last paragraph takes the properties in force at the end.
-    m_builder.finish(st().ch, st().para);
+    // The last paragraph, which may lack its \par, takes the properties in force at the end.
+    if (m_builder.hasOpenParagraph())
+        endParagraph();
+    else
+        m_builder.finish(st().ch, st().para);
 }
 
 } // namespace brimlox::rtf

@@ -7,6 +7,7 @@
 
 #include "rtfcodepage.h"
 #include "rtfdocumentbuilder.h"
+#include "rtflisttable.h"
 #include "rtftokenizer.h"
 
 #include <QByteArray>
@@ -29,7 +30,10 @@ public:
     void run(std::string_view data);
 
 private:
-    enum class Dest : unsigned char { Text, FontTable, ColorTable, ListText, Pn, Upr };
+    enum class Dest : unsigned char {
+        Text, FontTable, ColorTable, ListText, Pn, Upr,
+        ListTable, List, ListLevel, LevelText, ListOverrideTable, ListOverride,
+    };
 
     struct State {
         CharProps ch;
@@ -68,6 +72,7 @@ private:
     void appendText(QStringView s);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void finishListText();
+    void endParagraph();
     void finishFont();
     void finish();
     bool consumeFallback();
@@ -94,6 +99,8 @@ private:
 
     QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
     QString m_labelText;
+    ListTable m_lists;
+    QString m_levelText;
 };
 
 } // namespace brimlox::rtf

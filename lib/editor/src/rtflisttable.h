@@ -1,0 +1,56 @@
+#pragma once
+// The list definitions of an RTF document (\listtable and \listoverridetable) and the
+// numbering of paragraphs that refer to them with \lsN \ilvlN. Most writers also put each
+// paragraph's label in a \listtext group; this serves those that do not.
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace brimlox::rtf {
+
+class ListTable {
+public:
+    struct Level {
+        int format = 0; // \levelnfc: 0 decimal, 1/2 upper/lower roman, 3/4 upper/lower letter,
+                        // 22 decimal with a leading zero, 23 bullet, 255 no label
+        int start = 1;
+        QString text;   // \leveltext: its length, then text with characters 0-8 standing
+                        // for the numbers of levels 1-9
+    };
+    enum class Kind { Unknown, Bullet, NoLabel, Number };
+
+    void beginList();
+    void setListId(int id) { m_listId = id; }
+    Level* beginLevel();
+    Level* currentLevel();
+    void endList();
+
+    void beginOverride() { m_overrideListId = m_overrideLs = -1; }
+    void setOverrideListId(int id) { m_overrideListId = id; }
+    void setOverrideLs(int ls) { m_overrideLs = ls; }
+    void endOverride();
+
+    // What the next paragraph of list ls at level shows; for numbers, label receives the
+    // text and the counters move on.
+    Kind next(int ls, int level, QString* label);
+
+private:
+    struct List {
+        std::vector<Level> levels;
+        std::vector<int> counters;
+        int lastLevel = -1;
+    };
+    static QString formatNumber(int n, int format);
+
+    QHash<int, List> m_lists;     // by \listid
+    QHash<int, int> m_overrides;  // \ls -> \listid
+    List m_current;
+    bool m_inList = false;
+    int m_listId = -1;
+    int m_overrideListId = -1;
+    int m_overrideLs = -1;
+};
+
+} // namespace brimlox::rtf
