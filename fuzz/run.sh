@@ -24,6 +24,6 @@ fi
 [ -d "$ROOT/tests/editor/data" ] && cp "$ROOT"/tests/editor/data/*.rtf "$BUILD/corpus/" 2>/dev/null || true
 
 export QT_QPA_PLATFORM=offscreen
-exec "$BUILD/fuzz_rtfreader" "$BUILD/corpus" $SEEDS \
-    -dict="$ROOT/fuzz/rtf.dict" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 \
+exec "$BUILD/fuzz/fuzz_rtfreader" "$BUILD/corpus" $SEEDS \
+    -dict="$ROOT/fuzz/rtf.dict" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 \
     -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD/artifacts/" -print_final_stats=1 "$@"

@@ -49,6 +49,8 @@ class TestRtfReader : public QObject {
 private slots:
     void text_data();
     void text();
+    void codePages_data();
+    void codePages();
     void characterFormats();
     void automaticColourHasNoForeground();
     void paragraphFormats();
@@ -125,6 +127,44 @@ void TestRtfReader::text()
     QVERIFY2(!bytes.isEmpty(), qPrintable(file));
     QTextDocument doc;
     QCOMPARE(RtfReader::read(bytes, &doc), QString());
+    QCOMPARE(rawText(doc), expected);
+}
+
+void TestRtfReader::codePages_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1250") << QByteArray("\\ansicpg1250") << QByteArray("\\'8d\\'9e") << QStringLiteral("Ťž");
+    QTest::newRow("1251") << QByteArray("\\ansicpg1251") << QByteArray("\\'c0\\'ff") << QStringLiteral("Ая");
+    QTest::newRow("1252") << QByteArray("\\ansicpg1252") << QByteArray("\\'80\\'e9") << QStringLiteral("€é");
+    QTest::newRow("1253") << QByteArray("\\ansicpg1253") << QByteArray("\\'c1") << QStringLiteral("Α");
+    QTest::newRow("1254") << QByteArray("\\ansicpg1254") << QByteArray("\\'fe") << QStringLiteral("ş");
+    QTest::newRow("1255") << QByteArray("\\ansicpg1255") << QByteArray("\\'e0") << QStringLiteral("א");
+    QTest::newRow("1256") << QByteArray("\\ansicpg1256") << QByteArray("\\'c7") << QStringLiteral("ا");
+    QTest::newRow("1257") << QByteArray("\\ansicpg1257") << QByteArray("\\'c0") << QStringLiteral("Ą");
+    QTest::newRow("874") << QByteArray("\\ansicpg874") << QByteArray("\\'a1") << QStringLiteral("ก");
+    QTest::newRow("mac") << QByteArray("\\mac") << QByteArray("\\'8a") << QStringLiteral("ä");
+    QTest::newRow("pc") << QByteArray("\\pc") << QByteArray("\\'82") << QStringLiteral("é");
+    QTest::newRow("pca") << QByteArray("\\pca") << QByteArray("\\'82") << QStringLiteral("é");
+    QTest::newRow("866") << QByteArray("\\ansicpg866") << QByteArray("\\'80") << QStringLiteral("А");
+    QTest::newRow("932") << QByteArray("\\ansicpg932") << QByteArray("\\'82\\'a0") << QStringLiteral("あ");
+    QTest::newRow("936") << QByteArray("\\ansicpg936") << QByteArray("\\'c4\\'e3") << QStringLiteral("你");
+    QTest::newRow("949") << QByteArray("\\ansicpg949") << QByteArray("\\'b0\\'a1") << QStringLiteral("가");
+    QTest::newRow("950") << QByteArray("\\ansicpg950") << QByteArray("\\'a4\\'a4") << QStringLiteral("中");
+    QTest::newRow("font cpg") << QByteArray("{\\fonttbl{\\f0\\cpg1251 X;}}\\f0") << QByteArray("\\'c0")
+                              << QStringLiteral("А");
+    QTest::newRow("unknown page as 1252") << QByteArray("\\ansicpg12345") << QByteArray("\\'e9")
+                                          << QStringLiteral("é");
+}
+
+void TestRtfReader::codePages()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\ansi" + header + " " + bytes + "}", &doc), QString());
     QCOMPARE(rawText(doc), expected);
 }
 
