@@ -47,7 +47,6 @@ void PageView::clear()
 
 void PageView::layoutDocument(const QTextDocument& doc, int dpi)
 {
-    m_pages->clear();
     m_pages->layout(doc, dpi);
 }
 

@@ -32,8 +32,8 @@ public:
     // Pages ------------------------------------------------------------------------
     // Removes every page but one, empties it and makes it current.
     void clear();
-    // Empties the preview and lays a copy of doc out for a device of dpi dots per inch;
-    // page 1 becomes current.
+    // Replaces the pages (and what was written on them) with a copy of doc laid out for a
+    // device of dpi dots per inch; page 1 becomes current.
     void layoutDocument(const QTextDocument& doc, int dpi);
     int pageCount() const { return m_pages->pageCount(); }
     int currentPage() const { return m_current; }
