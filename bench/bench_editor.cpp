@@ -203,12 +203,17 @@ void benchDocument(const QString& dir, const QString& name)
     QElapsedTimer t;
     t.start();
     e.loadFromFile(rtfPath);
-    QApplication::processEvents();
     std::printf("  RichEdit::loadFromFile RTF        %8.1f ms\n", ms(t));
-    // Let the lazy layout finish, so that both line methods see the same layout.
     t.start();
-    e.document()->documentLayout()->blockBoundingRect(e.document()->lastBlock());
-    std::printf("  full layout of the control        %8.1f ms, %d display lines\n", ms(t),
+    const int row = e.lineFromChar(0) + e.lineIndex(0);
+    std::printf("  caret row/column after the load   %8.3f ms (row %d)\n", ms(t), row + 1);
+    t.start();
+    QApplication::processEvents();
+    std::printf("  first events after the load       %8.1f ms\n", ms(t));
+    // Qt lays the rest out lazily; the first caret rectangle it needs makes it finish.
+    t.start();
+    e.cursorRect();
+    std::printf("  rest of the layout (Qt, forced)   %8.1f ms, %d display lines\n", ms(t),
                 naiveLineFromChar(e.document(), e.textLength()) + 1);
 
     const int len = e.textLength();
@@ -247,9 +252,12 @@ void benchDocument(const QString& dir, const QString& name)
     e.setPlainTextMode(true);
     t.start();
     e.loadFromFile(txtPath);
-    QApplication::processEvents();
     std::printf("  RichEdit::loadFromFile text       %8.1f ms\n", ms(t));
+    QApplication::processEvents();
+    t.start();
     e.resetToPlainFormatting();
+    std::printf("  resetToPlainFormatting            %8.1f ms\n", ms(t));
+    QApplication::processEvents();
     t.start();
     const int changed2 = e.mapCharacters(stripDiacritics);
     QApplication::processEvents();

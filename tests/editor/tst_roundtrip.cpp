@@ -7,6 +7,7 @@
 #include "brimlox/rtfwriter.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -204,6 +205,9 @@ private slots:
     void plainTextRandom();
     void corpus_data();
     void corpus();
+    void convert_data();
+    void convert();
+    void convertErrors();
 };
 
 void TestRoundTrip::randomDocuments()
@@ -273,6 +277,54 @@ void TestRoundTrip::corpus()
     QTextDocument second;
     QCOMPARE(RtfReader::read(rtf, &second), QString());
     QCOMPARE(visibleText(second), visibleText(first));
+}
+
+void TestRoundTrip::convert_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QByteArray>("expected"); // start of the output
+    const QByteArray rtf("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 \\'8da\\'9ek\\'fd\\par k\\'f4\\'f2\\par}");
+    QTest::newRow("rtf to text") << "a.rtf" << rtf << "b.txt" << QStringLiteral("Ťažký\r\nkôň").toUtf8();
+    QTest::newRow("RTF in capitals") << "a.RTF" << rtf << "b.txt" << QStringLiteral("Ťažký\r\nkôň").toUtf8();
+    QTest::newRow("rtf to rtf") << "a.rtf" << rtf << "b.rtf" << QByteArray("{\\rtf1\\ansi\\ansicpg1250");
+    QTest::newRow("rtf markup in a .txt stays text") << "a.txt" << rtf << "b.txt" << rtf.left(20);
+    QTest::newRow("text in a .rtf falls back") << "a.rtf" << QByteArray("just text\n") << "b.txt"
+                                               << QByteArray("just text\r\n");
+    QTest::newRow("cp1250 text stays cp1250") << "a.txt" << QByteArray("\x9a\x9d") << "b.txt" << QByteArray("\x9a\x9d");
+    QTest::newRow("text to rtf") << "a.txt" << QByteArray("x{y}") << "b.rtf" << QByteArray("{\\rtf1");
+}
+
+void TestRoundTrip::convert()
+{
+    QFETCH(QString, in);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(in));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QCOMPARE(documentio::convert(dir.filePath(in), dir.filePath(out)), QString());
+    QFile o(dir.filePath(out));
+    QVERIFY(o.open(QIODevice::ReadOnly));
+    const QByteArray bytes = o.readAll();
+    QVERIFY2(bytes.startsWith(expected), bytes.constData());
+}
+
+void TestRoundTrip::convertErrors()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none.rtf"));
+    QCOMPARE(documentio::convert(missing, dir.filePath(QStringLiteral("x.txt"))),
+             QStringLiteral("Cannot open file %1").arg(missing));
+    QFile f(dir.filePath(QStringLiteral("a.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QVERIFY(!documentio::convert(f.fileName(), dir.filePath(QStringLiteral("no/such/folder.txt"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

@@ -108,7 +108,8 @@ QString RichEdit::loadFromFile(const QString& path)
     }
     m_quiet = false;
     m_lines->invalidateAll();
-    setCaret(0);
+    // The caret is at 0 after the content was replaced. Setting it again would ask Qt for
+    // the caret rectangle, which makes it lay out the whole document at once.
     emit changed();
     return err;
 }
@@ -523,10 +524,13 @@ int RichEdit::mapCharacters(QChar (*map)(QChar))
         }
         c.endEditBlock();
     }
-    QTextCursor keep = textCursor();
-    keep.setPosition(anchor);
-    keep.setPosition(caret, QTextCursor::KeepAnchor);
-    setTextCursor(keep);
+    // Put back a selection that a rewritten span moved (this makes Qt lay out up to it).
+    if (textCursor().position() != caret || textCursor().anchor() != anchor) {
+        QTextCursor keep = textCursor();
+        keep.setPosition(anchor);
+        keep.setPosition(caret, QTextCursor::KeepAnchor);
+        setTextCursor(keep);
+    }
     return changed;
 }
 
