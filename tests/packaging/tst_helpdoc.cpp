@@ -12,21 +12,18 @@
 
 namespace {
 
-QString helpPath()
-{
+QString helpPath() {
     return qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/doc/brimlox.rtf");
 }
 
-QStringList blockTexts(const QTextDocument& doc)
-{
+QStringList blockTexts(const QTextDocument& doc) {
     QStringList texts;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         texts << b.text();
     return texts;
 }
 
-QTextBlock findBlock(const QTextDocument& doc, const QString& text)
-{
+QTextBlock findBlock(const QTextDocument& doc, const QString& text) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (b.text() == text)
             return b;
@@ -44,8 +41,7 @@ class TestHelpDoc : public QObject {
     QString m_text;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         const QString error = brimlox::documentio::loadFile(helpPath(), false, &m_doc);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_text = m_doc.toPlainText();
@@ -53,8 +49,7 @@ private slots:
     }
 
     // Nothing of the RTF syntax or of a wrong code page may reach the reader's screen.
-    void textIsClean()
-    {
+    void textIsClean() {
         for (const QString& bad : {QStringLiteral("\\"), QStringLiteral("{"), QStringLiteral("}"),
                                    QStringLiteral("\uFFFD"), QStringLiteral("?"), QStringLiteral("\u00B7")}) {
             QVERIFY2(!m_text.contains(bad), qPrintable(QStringLiteral("found ") + bad));
@@ -64,8 +59,7 @@ private slots:
             QVERIFY2(m_text.contains(c), qPrintable(QStringLiteral("missing ") + c));
     }
 
-    void titleIsCentredBoldNavy()
-    {
+    void titleIsCentredBoldNavy() {
         const QTextBlock title = m_doc.begin();
         QCOMPARE(title.text(), QStringLiteral("Pomocník Brimlox 1.0"));
         QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -75,16 +69,14 @@ private slots:
         QVERIFY(f.fontPointSize() > 14);
     }
 
-    void chaptersAreHeadings_data()
-    {
+    void chaptersAreHeadings_data() {
         QTest::addColumn<QString>("heading");
-        for (const char* h : {"Okno programu", "Ponuka Súbor", "Ponuka Úpravy", "Ponuka Formát", "Ponuka Špeciálne",
-                              "Hľadanie a nahradzovanie", "Ukážka pred tlačou", "Tlač", "Režimy RTF a TXT", "Pomoc",
-                              "Klávesové skratky", "Príkazový riadok"})
+        for (const char* h : {"Okno programu", "Ponuka Súbor", "Ponuka Úpravy", "Ponuka Formát",
+                              "Ponuka Špeciálne", "Hľadanie a nahradzovanie", "Ukážka pred tlačou", "Tlač",
+                              "Režimy RTF a TXT", "Pomoc", "Klávesové skratky", "Príkazový riadok"})
             QTest::newRow(h) << QString::fromUtf8(h);
     }
-    void chaptersAreHeadings()
-    {
+    void chaptersAreHeadings() {
         QFETCH(QString, heading);
         const QTextBlock b = findBlock(m_doc, heading);
         QVERIFY2(b.isValid(), "heading missing");
@@ -102,8 +94,7 @@ private slots:
 
     // The command lists are bulleted paragraphs with a hanging indent, the bullet drawn by the
     // list and not typed into the text.
-    void commandListsAreBulleted()
-    {
+    void commandListsAreBulleted() {
         int bulleted = 0;
         for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
             if (!brimlox::paraformat::isBulleted(b))
@@ -118,54 +109,80 @@ private slots:
 
     // Every menu command, by the caption the menu shows (without its accelerator marker),
     // followed by its shortcut where it has one.
-    void describesEveryCommand_data()
-    {
+    void describesEveryCommand_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
         const char* rows[][2] = {
-            {"Nový", "Ctrl+N"}, {"Otvoriť ...", "Ctrl+O"}, {"Uložiť ...", "Ctrl+S"}, {"Uložiť ako ...", ""},
-            {"Ukážka pred tlačou", ""}, {"Tlačiť (bez ukážky)", "Ctrl+P"}, {"Koniec", "Alt+F4"},
-            {"Krok späť", "Ctrl+Z"}, {"Vystrihnúť", "Ctrl+X"}, {"Kopírovať", "Ctrl+C"}, {"Prilepiť", "Ctrl+V"},
-            {"Vybrať všetko", "Ctrl+A"}, {"Hľadať", "Ctrl+F"}, {"Nahradiť", "Ctrl+R"}, {"Font písma", ""},
-            {"Farba písma", ""}, {"Tučné", "Ctrl+B"}, {"Kurzíva", "Ctrl+I"}, {"Podčiarknuté", "Ctrl+U"},
-            {"Vlavo", ""}, {"Centrovať", ""}, {"Vpravo", ""}, {"Odrážky", ""}, {"Zmenšiť odsadenie", ""},
-            {"Zväčšiť odsadenie", ""}, {"RTF", ""}, {"TXT", ""}, {"Dátum", "Ctrl+D"}, {"Čas", "Ctrl+T"},
-            {"Dátum a čas", ""}, {"Odstrániť diakritiku", ""}, {"OZNAČENÉ NA VEĽKÉ", ""}, {"označené na malé", ""},
-            {"Pomocník Brimlox - z disku", "F1"}, {"Pomocník Brimlox - On-line", ""}, {"O aplikácii ...", ""},
-            {"Zavrieť", "Esc"}, {"Číslovať strany", ""}, {"Tlačiť", ""},
+            {"Nový", "Ctrl+N"},
+            {"Otvoriť ...", "Ctrl+O"},
+            {"Uložiť ...", "Ctrl+S"},
+            {"Uložiť ako ...", ""},
+            {"Ukážka pred tlačou", ""},
+            {"Tlačiť (bez ukážky)", "Ctrl+P"},
+            {"Koniec", "Alt+F4"},
+            {"Krok späť", "Ctrl+Z"},
+            {"Vystrihnúť", "Ctrl+X"},
+            {"Kopírovať", "Ctrl+C"},
+            {"Prilepiť", "Ctrl+V"},
+            {"Vybrať všetko", "Ctrl+A"},
+            {"Hľadať", "Ctrl+F"},
+            {"Nahradiť", "Ctrl+R"},
+            {"Font písma", ""},
+            {"Farba písma", ""},
+            {"Tučné", "Ctrl+B"},
+            {"Kurzíva", "Ctrl+I"},
+            {"Podčiarknuté", "Ctrl+U"},
+            {"Vlavo", ""},
+            {"Centrovať", ""},
+            {"Vpravo", ""},
+            {"Odrážky", ""},
+            {"Zmenšiť odsadenie", ""},
+            {"Zväčšiť odsadenie", ""},
+            {"RTF", ""},
+            {"TXT", ""},
+            {"Dátum", "Ctrl+D"},
+            {"Čas", "Ctrl+T"},
+            {"Dátum a čas", ""},
+            {"Odstrániť diakritiku", ""},
+            {"OZNAČENÉ NA VEĽKÉ", ""},
+            {"označené na malé", ""},
+            {"Pomocník Brimlox - z disku", "F1"},
+            {"Pomocník Brimlox - On-line", ""},
+            {"O aplikácii ...", ""},
+            {"Zavrieť", "Esc"},
+            {"Číslovať strany", ""},
+            {"Tlačiť", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
     }
-    void describesEveryCommand()
-    {
+    void describesEveryCommand() {
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
-        const QString entry = shortcut.isEmpty() ? caption + QStringLiteral(" – ")
-                                                 : caption + QStringLiteral(" (") + shortcut + QLatin1Char(')');
+        const QString entry = shortcut.isEmpty()
+                                  ? caption + QStringLiteral(" – ")
+                                  : caption + QStringLiteral(" (") + shortcut + QLatin1Char(')');
         bool found = false;
         for (const QString& t : blockTexts(m_doc))
             found = found || t.startsWith(entry);
         QVERIFY2(found, qPrintable(QStringLiteral("no paragraph starts with \"%1\"").arg(entry)));
     }
 
-    void describesCommandLine_data()
-    {
+    void describesCommandLine_data() {
         QTest::addColumn<QString>("option");
         for (const char* o : {"brimlox --convert VSTUP VÝSTUP", "brimlox --print-to-pdf VSTUP VÝSTUP.pdf",
                               "--landscape", "--page-numbers", "--help", "--version"})
             QTest::newRow(o) << QString::fromUtf8(o);
     }
-    void describesCommandLine()
-    {
+    void describesCommandLine() {
         QFETCH(QString, option);
-        QVERIFY(m_text.contains(option + QStringLiteral(" – ")) || m_text.contains(option + QStringLiteral(" alebo ")));
+        QVERIFY(m_text.contains(option + QStringLiteral(" – ")) ||
+                m_text.contains(option + QStringLiteral(" alebo ")));
     }
 
     // What the program writes back must read the same: the help is edited and saved like any
     // other document.
-    void survivesSaveAndReload()
-    {
+    void survivesSaveAndReload() {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("brimlox.rtf"));
         QCOMPARE(brimlox::documentio::saveFile(copy, false, &m_doc), QString());

@@ -15,18 +15,15 @@
 
 namespace {
 
-QString sourceDir()
-{
+QString sourceDir() {
     return qEnvironmentVariable("BRIMLOX_SOURCE_DIR");
 }
 
-QString iconPath(const QString& name)
-{
+QString iconPath(const QString& name) {
     return sourceDir() + QStringLiteral("/resources/icons/") + name + QStringLiteral(".svg");
 }
 
-QStringList listed(const QString& file, const QString& pattern)
-{
+QStringList listed(const QString& file, const QString& pattern) {
     QFile f(sourceDir() + file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -38,8 +35,7 @@ QStringList listed(const QString& file, const QString& pattern)
     return names;
 }
 
-QImage render(const QString& path, int size)
-{
+QImage render(const QString& path, int size) {
     QImageReader reader(path);
     reader.setScaledSize(QSize(size, size));
     return reader.read().convertToFormat(QImage::Format_ARGB32);
@@ -54,8 +50,7 @@ struct Ink {
     QRect box; // bounding box of the opaque pixels
 };
 
-Ink inkOf(const QImage& img)
-{
+Ink inkOf(const QImage& img) {
     Ink ink;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
@@ -85,8 +80,7 @@ class TestIcons : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY2(!sourceDir().isEmpty(), "BRIMLOX_SOURCE_DIR is not set");
         QVERIFY2(QImageReader::supportedImageFormats().contains("svg"),
                  "Qt's SVG image plugin is missing: the program would show no icons");
@@ -94,27 +88,24 @@ private slots:
 
     // The resource file and the CMake list are kept by hand; a name in one but not the other
     // is either missing from the program or breaks its build.
-    void listsAgree()
-    {
+    void listsAgree() {
         const QStringList qrc = listed(QStringLiteral("/resources/resources.qrc"),
                                        QStringLiteral("<file>icons/([\\w-]+)\\.svg</file>"));
-        const QStringList cmake = listed(QStringLiteral("/resources/icons.cmake"),
-                                         QStringLiteral("icons/([\\w-]+)\\.svg"));
+        const QStringList cmake =
+            listed(QStringLiteral("/resources/icons.cmake"), QStringLiteral("icons/([\\w-]+)\\.svg"));
         QVERIFY(!qrc.isEmpty());
         QCOMPARE(QSet<QString>(qrc.begin(), qrc.end()), QSet<QString>(cmake.begin(), cmake.end()));
         QCOMPARE(qrc.size(), 33);
     }
 
-    void rendersAsPicture_data()
-    {
+    void rendersAsPicture_data() {
         QTest::addColumn<QString>("name");
         const QStringList names = listed(QStringLiteral("/resources/resources.qrc"),
                                          QStringLiteral("<file>icons/([\\w-]+)\\.svg</file>"));
         for (const QString& n : names)
             QTest::newRow(qPrintable(n)) << n;
     }
-    void rendersAsPicture()
-    {
+    void rendersAsPicture() {
         QFETCH(QString, name);
         const QString path = iconPath(name);
         QVERIFY2(QFile::exists(path), qPrintable(path));
@@ -131,15 +122,13 @@ private slots:
         }
     }
 
-    void zoomButtonsAreBlackCircles_data()
-    {
+    void zoomButtonsAreBlackCircles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("plus");
         QTest::newRow("zoom-in") << QStringLiteral("zoom-in") << true;
         QTest::newRow("zoom-out") << QStringLiteral("zoom-out") << false;
     }
-    void zoomButtonsAreBlackCircles()
-    {
+    void zoomButtonsAreBlackCircles() {
         QFETCH(QString, name);
         QFETCH(bool, plus);
         const QImage img = render(iconPath(name), 16);
@@ -153,15 +142,13 @@ private slots:
 
     // The four page buttons are blue, the first and previous point left, and each right-hand
     // button is the mirror image of its left-hand partner.
-    void pageButtonsPointTheirWay_data()
-    {
+    void pageButtonsPointTheirWay_data() {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         QTest::newRow("previous/next") << QStringLiteral("page-previous") << QStringLiteral("page-next");
         QTest::newRow("first/last") << QStringLiteral("page-first") << QStringLiteral("page-last");
     }
-    void pageButtonsPointTheirWay()
-    {
+    void pageButtonsPointTheirWay() {
         QFETCH(QString, left);
         QFETCH(QString, right);
         const QImage l = render(iconPath(left), 16);
@@ -191,14 +178,12 @@ private slots:
 
     // The desktop icons are pre-rendered from the program icon; a wrong size is ignored by
     // icon themes and leaves the menu entry without a picture.
-    void packagedIconSizes_data()
-    {
+    void packagedIconSizes_data() {
         QTest::addColumn<int>("size");
         for (int s : {16, 32, 48, 64, 128, 256})
             QTest::newRow(qPrintable(QString::number(s))) << s;
     }
-    void packagedIconSizes()
-    {
+    void packagedIconSizes() {
         QFETCH(int, size);
         const QString path = sourceDir() + QStringLiteral("/packaging/icons/%1x%1/brimlox.png").arg(size);
         const QImage img(path);
