@@ -18,40 +18,36 @@
 
 namespace {
 
-QByteArray load(const QString& path)
-{
+QByteArray load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-bool generate(const QString& dir, const QString& name, const QString& size)
-{
+bool generate(const QString& dir, const QString& name, const QString& size) {
     QString shared = qEnvironmentVariable("BRIMLOX_SHARED");
     if (shared.isEmpty())
         shared = QStringLiteral(BRIMLOX_SOURCE_DIR "/../shared");
     QProcess p;
-    p.start(QStringLiteral("python3"), {shared + QStringLiteral("/tools/gen_docs.py"), QStringLiteral("--size"), size,
-                                        QStringLiteral("--out"), dir, QStringLiteral("--name"), name});
+    p.start(QStringLiteral("python3"),
+            {shared + QStringLiteral("/tools/gen_docs.py"), QStringLiteral("--size"), size,
+             QStringLiteral("--out"), dir, QStringLiteral("--name"), name});
     return p.waitForFinished(300000) && p.exitCode() == 0;
 }
 
 // Other jobs share this machine, so wall time says little; the thread's CPU time is measured.
-qint64 cpuNow()
-{
+qint64 cpuNow() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-double mbPerSecond(qint64 bytes, qint64 nanoseconds)
-{
+double mbPerSecond(qint64 bytes, qint64 nanoseconds) {
     return nanoseconds > 0 ? (bytes / 1e6) / (nanoseconds / 1e9) : 0.0;
 }
 
-void benchTokenizer(const char* name, const QByteArray& bytes)
-{
+void benchTokenizer(const char* name, const QByteArray& bytes) {
     // Enough rounds for about 100 MB of input, at least 3.
     const int rounds = qMax(3, static_cast<int>(100'000'000 / qMax<qsizetype>(1, bytes.size())));
     qint64 best = -1;
@@ -71,8 +67,7 @@ void benchTokenizer(const char* name, const QByteArray& bytes)
                 static_cast<long long>(bytes.size()), tokens, best / 1e6, mbPerSecond(bytes.size(), best));
 }
 
-void benchRead(const char* name, const QByteArray& bytes, int rounds)
-{
+void benchRead(const char* name, const QByteArray& bytes, int rounds) {
     qint64 best = -1;
     int chars = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -94,16 +89,15 @@ void benchRead(const char* name, const QByteArray& bytes, int rounds)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir tmp;
     QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (dir.isEmpty()) {
         dir = tmp.path();
-        if (!generate(dir, QStringLiteral("doc1m"), QStringLiteral("1M"))
-            || !generate(dir, QStringLiteral("doc10m"), QStringLiteral("10M"))) {
+        if (!generate(dir, QStringLiteral("doc1m"), QStringLiteral("1M")) ||
+            !generate(dir, QStringLiteral("doc10m"), QStringLiteral("10M"))) {
             std::printf("could not generate the documents (python3 and gen_docs.py needed)\n");
             return 1;
         }

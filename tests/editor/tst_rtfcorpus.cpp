@@ -4,7 +4,6 @@
 #include "brimlox/documentio.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
+#include <algorithm>
 
 class TestRtfCorpus : public QObject {
     Q_OBJECT
@@ -21,8 +21,7 @@ private slots:
     void corpusMatchesReference();
 };
 
-void TestRtfCorpus::corpusMatchesReference()
-{
+void TestRtfCorpus::corpusMatchesReference() {
     const QString shared = qEnvironmentVariable("BRIMLOX_SHARED");
     const QString corpus = shared + QStringLiteral("/corpus/rtf");
     const QString scorer = shared + QStringLiteral("/tools/rtf_text_score.py");
@@ -90,9 +89,8 @@ void TestRtfCorpus::corpusMatchesReference()
         QFile ref(outDir.filePath(parts[1].chopped(4) + QStringLiteral(".ref.txt")));
         QVERIFY(ref.open(QIODevice::ReadOnly));
         const QString refText = QString::fromUtf8(ref.readAll());
-        const bool hasWords = std::any_of(refText.begin(), refText.end(), [](QChar c) {
-            return c.isLetterOrNumber() || c == u'_';
-        });
+        const bool hasWords = std::any_of(refText.begin(), refText.end(),
+                                          [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
         if (!hasWords)
             continue;
         if (score < 0.9)

@@ -17,8 +17,7 @@ using brimlox::RtfReader;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
+QByteArray fixture(const QString& name) {
     QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/data/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -26,8 +25,7 @@ QByteArray fixture(const QString& name)
 }
 
 // The text as stored: paragraphs joined by '\n'; line separators and no-break spaces kept.
-QString rawText(const QTextDocument& doc)
-{
+QString rawText(const QTextDocument& doc) {
     QStringList blocks;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << b.text();
@@ -35,8 +33,7 @@ QString rawText(const QTextDocument& doc)
 }
 
 // Format of the character at text position pos.
-QTextCharFormat formatAt(QTextDocument& doc, int pos)
-{
+QTextCharFormat formatAt(QTextDocument& doc, int pos) {
     QTextCursor c(&doc);
     c.setPosition(pos + 1);
     return c.charFormat();
@@ -69,8 +66,7 @@ private slots:
     void roundTripThroughWriter();
 };
 
-void TestRtfReader::text_data()
-{
+void TestRtfReader::text_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
     const auto row = [](const char* file, const QString& expected) {
@@ -109,7 +105,8 @@ void TestRtfReader::text_data()
     row("listtext-bullet.rtf", QStringLiteral("Item"));
     row("pntext-bullet.rtf", QStringLiteral("Item"));
     row("listtext-number.rtf", QStringLiteral("1. Item"));
-    row("list-table-numbering.rtf", QStringLiteral("1. one\n1.a) sub\n1.b) sub2\n2. two\ndot\nunknown\nplain"));
+    row("list-table-numbering.rtf",
+        QStringLiteral("1. one\n1.a) sub\n1.b) sub2\n2. two\ndot\nunknown\nplain"));
     row("upr-unicode-alternative.rtf", QStringLiteral("Č"));
     // Hidden text cannot be hidden here; it is kept visible rather than lost.
     row("hidden-text.rtf", QStringLiteral("shownhidden too"));
@@ -119,8 +116,7 @@ void TestRtfReader::text_data()
     row("huge-numbers.rtf", QStringLiteral("xy"));
 }
 
-void TestRtfReader::text()
-{
+void TestRtfReader::text() {
     QFETCH(QString, file);
     QFETCH(QString, expected);
     const QByteArray bytes = fixture(file);
@@ -130,8 +126,7 @@ void TestRtfReader::text()
     QCOMPARE(rawText(doc), expected);
 }
 
-void TestRtfReader::codePages_data()
-{
+void TestRtfReader::codePages_data() {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
@@ -154,12 +149,11 @@ void TestRtfReader::codePages_data()
     QTest::newRow("950") << QByteArray("\\ansicpg950") << QByteArray("\\'a4\\'a4") << QStringLiteral("中");
     QTest::newRow("font cpg") << QByteArray("{\\fonttbl{\\f0\\cpg1251 X;}}\\f0") << QByteArray("\\'c0")
                               << QStringLiteral("А");
-    QTest::newRow("unknown page as 1252") << QByteArray("\\ansicpg12345") << QByteArray("\\'e9")
-                                          << QStringLiteral("é");
+    QTest::newRow("unknown page as 1252")
+        << QByteArray("\\ansicpg12345") << QByteArray("\\'e9") << QStringLiteral("é");
 }
 
-void TestRtfReader::codePages()
-{
+void TestRtfReader::codePages() {
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
@@ -168,8 +162,7 @@ void TestRtfReader::codePages()
     QCOMPARE(rawText(doc), expected);
 }
 
-void TestRtfReader::characterFormats()
-{
+void TestRtfReader::characterFormats() {
     QTextDocument doc;
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
                            "{\\colortbl;\\red255\\green0\\blue0;}"
@@ -198,8 +191,7 @@ void TestRtfReader::characterFormats()
     QCOMPARE(q.fontPointSize(), 12.0);
 }
 
-void TestRtfReader::automaticColourHasNoForeground()
-{
+void TestRtfReader::automaticColourHasNoForeground() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1 a\\cf0 b\\cf7 c}", &doc),
              QString());
@@ -208,8 +200,7 @@ void TestRtfReader::automaticColourHasNoForeground()
     QVERIFY(!formatAt(doc, 2).hasProperty(QTextFormat::ForegroundBrush)); // beyond the table
 }
 
-void TestRtfReader::paragraphFormats()
-{
+void TestRtfReader::paragraphFormats() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1\\pard\\qc c\\par\\pard\\qr r\\par\\pard\\qj j\\par"
                              "\\pard\\fi-360\\li720\\ri200 h\\par\\pard\\ql\\fi400 f\\par}",
@@ -232,8 +223,7 @@ void TestRtfReader::paragraphFormats()
     QCOMPARE(brimlox::paraformat::offset(f), -400);
 }
 
-void TestRtfReader::pardResetsParagraph()
-{
+void TestRtfReader::pardResetsParagraph() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1\\qc\\li300 a\\par\\pard b\\par}", &doc), QString());
     const QTextBlockFormat b = doc.findBlockByNumber(1).blockFormat();
@@ -242,12 +232,11 @@ void TestRtfReader::pardResetsParagraph()
     QVERIFY(!doc.findBlockByNumber(1).textList());
 }
 
-void TestRtfReader::bulletParagraphsShareOneList()
-{
+void TestRtfReader::bulletParagraphsShareOneList() {
     QTextDocument doc;
     const QByteArray item = "{\\listtext\\f1\\'b7\\tab}\\pard\\ls1\\fi-360\\li720 ";
-    QCOMPARE(RtfReader::read("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}" + item + "one\\par" + item
-                                 + "two\\par\\pard plain\\par" + item + "three\\par}",
+    QCOMPARE(RtfReader::read("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}" + item + "one\\par" + item +
+                                 "two\\par\\pard plain\\par" + item + "three\\par}",
                              &doc),
              QString());
     QCOMPARE(rawText(doc), QStringLiteral("one\ntwo\nplain\nthree"));
@@ -260,15 +249,13 @@ void TestRtfReader::bulletParagraphsShareOneList()
     QVERIFY(doc.findBlockByNumber(3).textList() != first);
 }
 
-void TestRtfReader::numberedLabelIsNotAList()
-{
+void TestRtfReader::numberedLabelIsNotAList() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read(fixture(QStringLiteral("listtext-number.rtf")), &doc), QString());
     QVERIFY(!doc.begin().textList());
 }
 
-void TestRtfReader::listDefinitionsDecideBullets()
-{
+void TestRtfReader::listDefinitionsDecideBullets() {
     // Without \listtext the list table says whether a paragraph is numbered or bulleted; an
     // undefined list is taken as bulleted.
     QTextDocument doc;
@@ -281,23 +268,20 @@ void TestRtfReader::listDefinitionsDecideBullets()
     QVERIFY(!doc.findBlockByNumber(6).textList());
 }
 
-void TestRtfReader::finalParDoesNotAddEmptyParagraph()
-{
+void TestRtfReader::finalParDoesNotAddEmptyParagraph() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1 a\\par b\\par}", &doc), QString());
     QCOMPARE(doc.blockCount(), 2);
     QCOMPARE(rawText(doc), QStringLiteral("a\nb"));
 }
 
-void TestRtfReader::emptyParagraphsKept()
-{
+void TestRtfReader::emptyParagraphsKept() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1\\par a\\par\\par b\\par\\par}", &doc), QString());
     QCOMPARE(rawText(doc), QStringLiteral("\na\n\nb\n"));
 }
 
-void TestRtfReader::deepNestingLoads()
-{
+void TestRtfReader::deepNestingLoads() {
     const int depth = 100000;
     QByteArray rtf = "{\\rtf1 start";
     rtf += QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') + " end}";
@@ -310,21 +294,20 @@ void TestRtfReader::deepNestingLoads()
     QCOMPARE(rawText(open), QStringLiteral("ab"));
 }
 
-void TestRtfReader::hugeNumbersAreBounded()
-{
+void TestRtfReader::hugeNumbersAreBounded() {
     QTextDocument doc;
     // A colour table entry index and font numbers far beyond any table, a \bin longer than
     // the file, an endless parameter.
     QCOMPARE(RtfReader::read("{\\rtf1{\\fonttbl{\\f2147483647 A;}{\\f-2147483648 B;}}\\cf2147483647\\f999999 "
-                             "x\\fs" + QByteArray(5000, '9') + " y\\bin999999999999 zz}",
+                             "x\\fs" +
+                                 QByteArray(5000, '9') + " y\\bin999999999999 zz}",
                              &doc),
              QString());
     QCOMPARE(rawText(doc), QStringLiteral("xy"));
     QCOMPARE(formatAt(doc, 1).fontPointSize(), 3276 / 2.0);
 }
 
-void TestRtfReader::notRtfIsRejected_data()
-{
+void TestRtfReader::notRtfIsRejected_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("plain text") << QByteArray("hello {\\rtf1 x}");
@@ -332,8 +315,7 @@ void TestRtfReader::notRtfIsRejected_data()
     QTest::newRow("binary") << QByteArray("\x00\x01{\\rtf", 7);
 }
 
-void TestRtfReader::notRtfIsRejected()
-{
+void TestRtfReader::notRtfIsRejected() {
     QFETCH(QByteArray, bytes);
     QVERIFY(!RtfReader::looksLikeRtf(bytes));
     QTextDocument doc;
@@ -341,8 +323,7 @@ void TestRtfReader::notRtfIsRejected()
     QVERIFY(RtfReader::looksLikeRtf(" \r\n{\\rtf1 x}"));
 }
 
-void TestRtfReader::loadFallsBackToPlainText()
-{
+void TestRtfReader::loadFallsBackToPlainText() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("plain.rtf"));
@@ -358,8 +339,7 @@ void TestRtfReader::loadFallsBackToPlainText()
              QStringLiteral("Cannot open file %1").arg(missing));
 }
 
-void TestRtfReader::readReplacesContentAndClearsUndo()
-{
+void TestRtfReader::readReplacesContentAndClearsUndo() {
     QTextDocument doc;
     QTextCursor(&doc).insertText(QStringLiteral("old"));
     QVERIFY(doc.isUndoAvailable());
@@ -369,8 +349,7 @@ void TestRtfReader::readReplacesContentAndClearsUndo()
     QVERIFY(doc.isUndoRedoEnabled());
 }
 
-void TestRtfReader::roundTripThroughWriter()
-{
+void TestRtfReader::roundTripThroughWriter() {
     // What the writer makes of a read document reads back to the same text and formatting.
     QTextDocument first;
     QCOMPARE(RtfReader::read(fixture(QStringLiteral("round-trip-formatted.rtf")), &first), QString());
@@ -379,7 +358,8 @@ void TestRtfReader::roundTripThroughWriter()
     QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&first), &second), QString());
     QCOMPARE(rawText(second), rawText(first));
     QCOMPARE(second.blockCount(), first.blockCount());
-    for (QTextBlock a = first.begin(), b = second.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+    for (QTextBlock a = first.begin(), b = second.begin(); a.isValid() && b.isValid();
+         a = a.next(), b = b.next()) {
         const QTextBlockFormat fa = a.blockFormat(), fb = b.blockFormat();
         QCOMPARE(fb.alignment(), fa.alignment());
         QCOMPARE(brimlox::paraformat::firstIndent(fb), brimlox::paraformat::firstIndent(fa));

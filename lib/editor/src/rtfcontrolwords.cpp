@@ -227,8 +227,7 @@ static_assert(std::is_sorted(table.begin(), table.end(),
 
 } // namespace
 
-Word lookupWord(std::string_view name)
-{
+Word lookupWord(std::string_view name) {
     auto it = std::lower_bound(table.begin(), table.end(), name,
                                [](const Entry& e, std::string_view n) { return e.first < n; });
     return it != table.end() && it->first == name ? it->second : Word::Unknown;

@@ -15,22 +15,19 @@ constexpr int MaxPendingTabs = 1000;
 
 DocumentBuilder::DocumentBuilder(QTextDocument* doc) : m_cursor(doc) {}
 
-void DocumentBuilder::defineFont(int index, const QString& name)
-{
+void DocumentBuilder::defineFont(int index, const QString& name) {
     flushRun(); // text so far keeps the font it was written in
     m_fontNames.insert(index, name);
     m_cachedValid = false;
 }
 
-void DocumentBuilder::setColours(std::vector<std::optional<QColor>> colours)
-{
+void DocumentBuilder::setColours(std::vector<std::optional<QColor>> colours) {
     flushRun();
     m_colours = std::move(colours);
     m_cachedValid = false;
 }
 
-void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& para)
-{
+void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& para) {
     if (s.isEmpty())
         return;
     if (m_rowOpen && !para.inTable)
@@ -47,8 +44,7 @@ void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& 
     appendToRun(s, ch);
 }
 
-void DocumentBuilder::openPendingBlock(const CharProps& ch)
-{
+void DocumentBuilder::openPendingBlock(const CharProps& ch) {
     if (!m_needBlock)
         return;
     flushRun();
@@ -57,8 +53,7 @@ void DocumentBuilder::openPendingBlock(const CharProps& ch)
     m_paraHasText = false;
 }
 
-void DocumentBuilder::appendToRun(QStringView s, const CharProps& ch)
-{
+void DocumentBuilder::appendToRun(QStringView s, const CharProps& ch) {
     if (!m_run.isEmpty() && !(ch == m_runProps))
         flushRun();
     if (m_run.isEmpty())
@@ -66,8 +61,7 @@ void DocumentBuilder::appendToRun(QStringView s, const CharProps& ch)
     m_run += s;
 }
 
-void DocumentBuilder::flushRun()
-{
+void DocumentBuilder::flushRun() {
     if (m_run.isEmpty())
         return;
     m_cursor.insertText(m_run, charFormat(m_runProps));
@@ -75,8 +69,7 @@ void DocumentBuilder::flushRun()
     m_paraHasText = true;
 }
 
-QTextCharFormat DocumentBuilder::charFormat(const CharProps& p)
-{
+QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     if (m_cachedValid && m_cachedProps == p)
         return m_cachedFormat;
     QTextCharFormat f;
@@ -99,22 +92,28 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p)
     return f;
 }
 
-QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p)
-{
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p) {
     QTextBlockFormat f;
     switch (p.align) {
-    case Align::Left: f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
-    case Align::Right: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
-    case Align::Center: f.setAlignment(Qt::AlignHCenter); break;
-    case Align::Justify: f.setAlignment(Qt::AlignJustify); break;
+    case Align::Left:
+        f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    case Align::Right:
+        f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case Align::Center:
+        f.setAlignment(Qt::AlignHCenter);
+        break;
+    case Align::Justify:
+        f.setAlignment(Qt::AlignJustify);
+        break;
     }
     if (p.firstLine != 0 || p.left != 0 || p.right != 0)
         paraformat::setIndents(f, p.left + p.firstLine, -p.firstLine, p.right);
     return f;
 }
 
-void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para)
-{
+void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para) {
     flushRun();
     if (m_needBlock) // nothing since the last \par: an empty paragraph
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(ch));
@@ -140,8 +139,7 @@ void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para)
     m_rowOpen = false;
 }
 
-void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch)
-{
+void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch) {
     flushRun();
     openPendingBlock(ch);
     QTextCursor start(m_cursor.block());
@@ -150,20 +148,17 @@ void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch)
     m_label = Label::Text;
 }
 
-void DocumentBuilder::lineBreakInCell()
-{
+void DocumentBuilder::lineBreakInCell() {
     if (m_rowOpen || m_paraHasText || !m_run.isEmpty())
         m_pendingLineBreak = true;
 }
 
-void DocumentBuilder::softBreak(const CharProps& ch, const ParaProps& para)
-{
+void DocumentBuilder::softBreak(const CharProps& ch, const ParaProps& para) {
     if (!para.inTable && (m_paraHasText || !m_run.isEmpty()))
         endParagraph(ch, para);
 }
 
-void DocumentBuilder::cell(const CharProps& ch)
-{
+void DocumentBuilder::cell(const CharProps& ch) {
     flushRun();
     openPendingBlock(ch); // a row starts a paragraph even when its first cell is empty
     m_pendingLineBreak = false;
@@ -172,8 +167,7 @@ void DocumentBuilder::cell(const CharProps& ch)
     m_rowOpen = true;
 }
 
-void DocumentBuilder::endRow(const CharProps& ch, const ParaProps& para)
-{
+void DocumentBuilder::endRow(const CharProps& ch, const ParaProps& para) {
     m_pendingTabs = 0; // no separator after the last cell
     m_pendingLineBreak = false;
     if (!m_rowOpen && !m_paraHasText && m_run.isEmpty())
@@ -181,13 +175,12 @@ void DocumentBuilder::endRow(const CharProps& ch, const ParaProps& para)
     endParagraph(ch, para);
 }
 
-bool DocumentBuilder::hasOpenParagraph() const
-{
-    return !m_needBlock && (m_paraHasText || !m_run.isEmpty() || m_rowOpen || m_cursor.block().position() > 0);
+bool DocumentBuilder::hasOpenParagraph() const {
+    return !m_needBlock &&
+           (m_paraHasText || !m_run.isEmpty() || m_rowOpen || m_cursor.block().position() > 0);
 }
 
-void DocumentBuilder::finish(const CharProps& ch, const ParaProps& para)
-{
+void DocumentBuilder::finish(const CharProps& ch, const ParaProps& para) {
     if (hasOpenParagraph()) {
         m_pendingTabs = 0;
         endParagraph(ch, para);

@@ -95,10 +95,10 @@ private:
     bool m_needBlock = false;   // the last paragraph ended; open a new one before more text
     bool m_paraHasText = false; // the open paragraph has inserted content
     Label m_label = Label::None;
-    bool m_pnBullet = false;    // \pnlvlblt seen for the open paragraph
+    bool m_pnBullet = false;     // \pnlvlblt seen for the open paragraph
     QTextList* m_list = nullptr; // list of the previous paragraph, if it was bulleted
 
-    int m_pendingTabs = 0;      // cell separators not yet written
+    int m_pendingTabs = 0; // cell separators not yet written
     bool m_pendingLineBreak = false;
     bool m_rowOpen = false;
 };

@@ -7,28 +7,24 @@ constexpr int MaxLevels = 9;
 constexpr int MaxLists = 4096;
 } // namespace
 
-void ListTable::beginList()
-{
+void ListTable::beginList() {
     m_current = {};
     m_inList = true;
     m_listId = -1;
 }
 
-ListTable::Level* ListTable::beginLevel()
-{
+ListTable::Level* ListTable::beginLevel() {
     if (!m_inList || m_current.levels.size() >= MaxLevels)
         return nullptr;
     m_current.levels.emplace_back();
     return &m_current.levels.back();
 }
 
-ListTable::Level* ListTable::currentLevel()
-{
+ListTable::Level* ListTable::currentLevel() {
     return m_inList && !m_current.levels.empty() ? &m_current.levels.back() : nullptr;
 }
 
-void ListTable::endList()
-{
+void ListTable::endList() {
     if (m_inList && m_listId >= 0 && (m_lists.size() < MaxLists || m_lists.contains(m_listId))) {
         m_current.counters.assign(m_current.levels.size(), 0);
         m_lists.insert(m_listId, m_current);
@@ -37,15 +33,13 @@ void ListTable::endList()
     m_inList = false;
 }
 
-void ListTable::endOverride()
-{
+void ListTable::endOverride() {
     if (m_overrideLs > 0 && m_overrideListId >= 0 && m_overrides.size() < MaxLists)
         m_overrides.insert(m_overrideLs, m_overrideListId);
     m_overrideListId = m_overrideLs = -1;
 }
 
-ListTable::Kind ListTable::next(int ls, int level, QString* label)
-{
+ListTable::Kind ListTable::next(int ls, int level, QString* label) {
     const auto id = m_overrides.constFind(ls);
     if (id == m_overrides.constEnd())
         return Kind::Unknown;
@@ -84,12 +78,12 @@ ListTable::Kind ListTable::next(int ls, int level, QString* label)
     return Kind::Number;
 }
 
-QString ListTable::formatNumber(int n, int format)
-{
+QString ListTable::formatNumber(int n, int format) {
     switch (format) {
     case 1:
     case 2: {
-        static const char* const symbols[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
+        static const char* const symbols[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
+                                              "xl", "x",  "ix", "v",  "iv", "i"};
         static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
         if (n <= 0 || n >= 4000)
             return QString::number(n);
@@ -108,8 +102,10 @@ QString ListTable::formatNumber(int n, int format)
             r.prepend(QChar(char16_t((format == 3 ? u'A' : u'a') + (n - 1) % 26)));
         return r;
     }
-    case 22: return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
-    default: return QString::number(n);
+    case 22:
+        return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
+    default:
+        return QString::number(n);
     }
 }
 

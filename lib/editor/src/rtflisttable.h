@@ -16,8 +16,8 @@ public:
         int format = 0; // \levelnfc: 0 decimal, 1/2 upper/lower roman, 3/4 upper/lower letter,
                         // 22 decimal with a leading zero, 23 bullet, 255 no label
         int start = 1;
-        QString text;   // \leveltext: its length, then text with characters 0-8 standing
-                        // for the numbers of levels 1-9
+        QString text; // \leveltext: its length, then text with characters 0-8 standing
+                      // for the numbers of levels 1-9
     };
     enum class Kind { Unknown, Bullet, NoLabel, Number };
 
@@ -44,8 +44,8 @@ private:
     };
     static QString formatNumber(int n, int format);
 
-    QHash<int, List> m_lists;     // by \listid
-    QHash<int, int> m_overrides;  // \ls -> \listid
+    QHash<int, List> m_lists;    // by \listid
+    QHash<int, int> m_overrides; // \ls -> \listid
     List m_current;
     bool m_inList = false;
     int m_listId = -1;

@@ -17,8 +17,7 @@ constexpr int MaxHalfPoints = 3276;
 
 } // namespace
 
-void Parser::run(std::string_view data)
-{
+void Parser::run(std::string_view data) {
     m_stack.reserve(64);
     m_stack.emplace_back();
     rtf::Tokenizer tok(data);
@@ -83,8 +82,7 @@ void Parser::run(std::string_view data)
     finish();
 }
 
-void Parser::openGroup()
-{
+void Parser::openGroup() {
     m_fallback = 0;
     m_star = false;
     m_groupStart = true;
@@ -95,8 +93,7 @@ void Parser::openGroup()
     m_stack.push_back(m_stack.back());
 }
 
-void Parser::closeGroup()
-{
+void Parser::closeGroup() {
     m_fallback = 0;
     m_star = false;
     if (m_overflowDepth > 0) {
@@ -109,14 +106,21 @@ void Parser::closeGroup()
     const Dest outer = m_stack[m_stack.size() - 2].dest;
     if (closing != outer) {
         switch (closing) {
-        case Dest::ListText: finishListText(); break;
-        case Dest::List: m_lists.endList(); break;
-        case Dest::ListOverride: m_lists.endOverride(); break;
+        case Dest::ListText:
+            finishListText();
+            break;
+        case Dest::List:
+            m_lists.endList();
+            break;
+        case Dest::ListOverride:
+            m_lists.endOverride();
+            break;
         case Dest::LevelText:
             if (ListTable::Level* level = m_lists.currentLevel())
                 level->text = m_levelText;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (closing == Dest::FontTable && m_fontIndex >= 0 && m_stack.size() <= m_fontGroupDepth)
@@ -130,8 +134,7 @@ void Parser::closeGroup()
         m_builder.setColours(std::move(m_colours));
 }
 
-void Parser::skipGroup()
-{
+void Parser::skipGroup() {
     // Everything up to the matching brace is ignored; the state pushed for this group is
     // popped when it closes. A destination word directly in the document's outer group is
     // malformed; skipping there would drop the whole document, so it is ignored instead.
@@ -140,21 +143,18 @@ void Parser::skipGroup()
     m_skipDepth = 1;
 }
 
-void Parser::enterDestination(Dest d)
-{
+void Parser::enterDestination(Dest d) {
     st().dest = d;
 }
 
-bool Parser::consumeFallback()
-{
+bool Parser::consumeFallback() {
     if (m_fallback <= 0)
         return false;
     --m_fallback;
     return true;
 }
 
-void Parser::controlWord(const Token& t)
-{
+void Parser::controlWord(const Token& t) {
     const Word w = rtf::lookupWord(t.text);
     const bool star = m_star;
     const int param = t.param;
@@ -166,17 +166,20 @@ void Parser::controlWord(const Token& t)
 
     if (star) {
         // An ignorable destination: skip it unless it is one we read.
-        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt
-            && w != Word::ListTable && w != Word::ListOverrideTable) {
+        if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt &&
+            w != Word::ListTable && w != Word::ListOverrideTable) {
             skipGroup();
             return;
         }
     }
     switch (w) {
     case Word::Unknown:
-    case Word::FldRslt: return; // a field shows its result as ordinary text
+    case Word::FldRslt:
+        return; // a field shows its result as ordinary text
     case Word::SkipDestination:
-    case Word::FldInst: skipGroup(); return;
+    case Word::FldInst:
+        skipGroup();
+        return;
     case Word::FontTable:
         enterDestination(Dest::FontTable);
         m_fontIndex = -1;
@@ -268,10 +271,22 @@ void Parser::controlWord(const Token& t)
             s.dest = m_stack[m_stack.size() - 2].uprOuter;
         return;
 
-    case Word::Ansi: m_ansiCodePage = 1252; s.codePage = codePageOfFont(s.ch.font); return;
-    case Word::Mac: m_ansiCodePage = 10000; s.codePage = codePageOfFont(s.ch.font); return;
-    case Word::Pc: m_ansiCodePage = 437; s.codePage = codePageOfFont(s.ch.font); return;
-    case Word::Pca: m_ansiCodePage = 850; s.codePage = codePageOfFont(s.ch.font); return;
+    case Word::Ansi:
+        m_ansiCodePage = 1252;
+        s.codePage = codePageOfFont(s.ch.font);
+        return;
+    case Word::Mac:
+        m_ansiCodePage = 10000;
+        s.codePage = codePageOfFont(s.ch.font);
+        return;
+    case Word::Pc:
+        m_ansiCodePage = 437;
+        s.codePage = codePageOfFont(s.ch.font);
+        return;
+    case Word::Pca:
+        m_ansiCodePage = 850;
+        s.codePage = codePageOfFont(s.ch.font);
+        return;
     case Word::AnsiCpg:
         if (has && param > 0) {
             m_ansiCodePage = param;
@@ -312,24 +327,47 @@ void Parser::controlWord(const Token& t)
             s.codePage = param;
         }
         return;
-    case Word::Red: m_colourEntry.red = qBound(0, param, 255); m_colourEntry.set = true; return;
-    case Word::Green: m_colourEntry.green = qBound(0, param, 255); m_colourEntry.set = true; return;
-    case Word::Blue: m_colourEntry.blue = qBound(0, param, 255); m_colourEntry.set = true; return;
+    case Word::Red:
+        m_colourEntry.red = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
+    case Word::Green:
+        m_colourEntry.green = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
+    case Word::Blue:
+        m_colourEntry.blue = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
 
     case Word::Plain:
         s.ch = CharProps{};
         s.codePage = codePageOfFont(-1);
         return;
-    case Word::B: s.ch.bold = !has || param != 0; return;
-    case Word::I: s.ch.italic = !has || param != 0; return;
-    case Word::Ul: s.ch.underline = !has || param != 0; return;
-    case Word::UlNone: s.ch.underline = false; return;
-    case Word::Strike: s.ch.strike = !has || param != 0; return;
+    case Word::B:
+        s.ch.bold = !has || param != 0;
+        return;
+    case Word::I:
+        s.ch.italic = !has || param != 0;
+        return;
+    case Word::Ul:
+        s.ch.underline = !has || param != 0;
+        return;
+    case Word::UlNone:
+        s.ch.underline = false;
+        return;
+    case Word::Strike:
+        s.ch.strike = !has || param != 0;
+        return;
     case Word::Fs:
         s.ch.halfPoints = has && param > 0 ? qMin(param, MaxHalfPoints) : DefaultHalfPoints;
         return;
-    case Word::Cf: s.ch.colour = has ? qMax(0, param) : 0; return;
-    case Word::Uc: s.uc = has ? qBound(0, param, 10) : 1; return;
+    case Word::Cf:
+        s.ch.colour = has ? qMax(0, param) : 0;
+        return;
+    case Word::Uc:
+        s.uc = has ? qBound(0, param, 10) : 1;
+        return;
     case Word::U: {
         if (!has || param < -32768 || param > 65535)
             return;
@@ -343,22 +381,42 @@ void Parser::controlWord(const Token& t)
         return;
     }
 
-    case Word::Pard: s.para = ParaProps{}; return;
-    case Word::Ql: s.para.align = Align::Left; return;
-    case Word::Qr: s.para.align = Align::Right; return;
-    case Word::Qc: s.para.align = Align::Center; return;
-    case Word::Qj: s.para.align = Align::Justify; return;
-    case Word::Fi: s.para.firstLine = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
-    case Word::Li: s.para.left = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
-    case Word::Ri: s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips); return;
-    case Word::Intbl: s.para.inTable = !has || param != 0; return;
+    case Word::Pard:
+        s.para = ParaProps{};
+        return;
+    case Word::Ql:
+        s.para.align = Align::Left;
+        return;
+    case Word::Qr:
+        s.para.align = Align::Right;
+        return;
+    case Word::Qc:
+        s.para.align = Align::Center;
+        return;
+    case Word::Qj:
+        s.para.align = Align::Justify;
+        return;
+    case Word::Fi:
+        s.para.firstLine = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+        return;
+    case Word::Li:
+        s.para.left = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+        return;
+    case Word::Ri:
+        s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+        return;
+    case Word::Intbl:
+        s.para.inTable = !has || param != 0;
+        return;
     case Word::Ls:
         if (s.dest == Dest::ListOverride)
             m_lists.setOverrideLs(param);
         else
             s.para.list = has ? qMax(0, param) : 0;
         return;
-    case Word::Ilvl: s.para.level = qBound(0, param, 8); return;
+    case Word::Ilvl:
+        s.para.level = qBound(0, param, 8);
+        return;
 
     case Word::Par:
         if (!inText)
@@ -391,25 +449,52 @@ void Parser::controlWord(const Token& t)
         if (inText)
             m_builder.endRow(s.ch, s.para);
         return;
-    case Word::Bullet: appendChar(u'\u2022'); return;
-    case Word::Emdash: appendChar(u'\u2014'); return;
-    case Word::Endash: appendChar(u'\u2013'); return;
-    case Word::Lquote: appendChar(u'\u2018'); return;
-    case Word::Rquote: appendChar(u'\u2019'); return;
-    case Word::Ldblquote: appendChar(u'\u201C'); return;
-    case Word::Rdblquote: appendChar(u'\u201D'); return;
-    case Word::Emspace: appendChar(u'\u2003'); return;
-    case Word::Enspace: appendChar(u'\u2002'); return;
-    case Word::Qmspace: appendChar(u'\u2005'); return;
-    case Word::Zwj: appendChar(u'\u200D'); return;
-    case Word::Zwnj: appendChar(u'\u200C'); return;
-    case Word::Ltrmark: appendChar(u'\u200E'); return;
-    case Word::Rtlmark: appendChar(u'\u200F'); return;
+    case Word::Bullet:
+        appendChar(u'\u2022');
+        return;
+    case Word::Emdash:
+        appendChar(u'\u2014');
+        return;
+    case Word::Endash:
+        appendChar(u'\u2013');
+        return;
+    case Word::Lquote:
+        appendChar(u'\u2018');
+        return;
+    case Word::Rquote:
+        appendChar(u'\u2019');
+        return;
+    case Word::Ldblquote:
+        appendChar(u'\u201C');
+        return;
+    case Word::Rdblquote:
+        appendChar(u'\u201D');
+        return;
+    case Word::Emspace:
+        appendChar(u'\u2003');
+        return;
+    case Word::Enspace:
+        appendChar(u'\u2002');
+        return;
+    case Word::Qmspace:
+        appendChar(u'\u2005');
+        return;
+    case Word::Zwj:
+        appendChar(u'\u200D');
+        return;
+    case Word::Zwnj:
+        appendChar(u'\u200C');
+        return;
+    case Word::Ltrmark:
+        appendChar(u'\u200E');
+        return;
+    case Word::Rtlmark:
+        appendChar(u'\u200F');
+        return;
     }
 }
 
-void Parser::controlSymbol(char c)
-{
+void Parser::controlSymbol(char c) {
     if (c == '*') {
         // Marks the group as ignorable only at its start; elsewhere it means nothing.
         m_star = m_groupStart;
@@ -425,23 +510,30 @@ void Parser::controlSymbol(char c)
         text(std::string_view(&b, 1));
         return;
     }
-    case '~': appendChar(u'\u00A0'); return;
-    case '-': appendChar(u'\u00AD'); return;
-    case '_': appendChar(u'\u2011'); return;
-    case '\t': appendChar(u'\t'); return;
-    default: return; // \: index entry, \| formula and unknown symbols
+    case '~':
+        appendChar(u'\u00A0');
+        return;
+    case '-':
+        appendChar(u'\u00AD');
+        return;
+    case '_':
+        appendChar(u'\u2011');
+        return;
+    case '\t':
+        appendChar(u'\t');
+        return;
+    default:
+        return; // \: index entry, \| formula and unknown symbols
     }
 }
 
-void Parser::hexByte(unsigned char b)
-{
+void Parser::hexByte(unsigned char b) {
     if (consumeFallback())
         return;
     m_bytes.append(static_cast<char>(b));
 }
 
-void Parser::text(std::string_view bytes)
-{
+void Parser::text(std::string_view bytes) {
     while (m_fallback > 0 && !bytes.empty()) {
         bytes.remove_prefix(1);
         --m_fallback;
@@ -477,8 +569,7 @@ void Parser::text(std::string_view bytes)
     }
 }
 
-void Parser::flushBytes()
-{
+void Parser::flushBytes() {
     if (m_bytes.isEmpty())
         return;
     const State& s = st();
@@ -491,7 +582,8 @@ void Parser::flushBytes()
     if (s.dest == Dest::LevelText) {
         // Kept raw: its control characters are the placeholders of the level numbers.
         if (m_levelText.size() < 256)
-            m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256), m_levelText);
+            m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
+                               m_levelText);
         m_bytes.clear();
         return;
     }
@@ -505,8 +597,7 @@ void Parser::flushBytes()
     appendDecoded(decoded);
 }
 
-void Parser::appendDecoded(const QString& s)
-{
+void Parser::appendDecoded(const QString& s) {
     // Control characters in the text carry nothing (old files pad with NULs); a literal tab
     // is a tab.
     bool clean = true;
@@ -528,8 +619,7 @@ void Parser::appendDecoded(const QString& s)
     appendText(filtered);
 }
 
-void Parser::appendText(QStringView s)
-{
+void Parser::appendText(QStringView s) {
     if (s.isEmpty())
         return;
     State& st = this->st();
@@ -542,8 +632,7 @@ void Parser::appendText(QStringView s)
         m_builder.text(s, st.ch, st.para);
 }
 
-void Parser::finishListText()
-{
+void Parser::finishListText() {
     // The label of a list paragraph: a bullet becomes the paragraph's list membership, a
     // number (this editor has no numbered lists) stays as text so nothing is lost.
     QString label = m_labelText.trimmed();
@@ -556,9 +645,9 @@ void Parser::finishListText()
         }
     }
     // Symbol-font bullets arrive as a letter or a private-use glyph ("o", "§", U+F0B7).
-    const bool bulletGlyph = label.isEmpty() || !hasWordChar
-                             || (label.size() == 1
-                                 && (label[0] == u'o' || label[0].category() == QChar::Other_PrivateUse));
+    const bool bulletGlyph =
+        label.isEmpty() || !hasWordChar ||
+        (label.size() == 1 && (label[0] == u'o' || label[0].category() == QChar::Other_PrivateUse));
     if (bulletGlyph) {
         m_builder.setLabel(Label::Bullet);
         return;
@@ -570,13 +659,13 @@ void Parser::finishListText()
         m_builder.text(label + QLatin1Char(' '), outer.ch, outer.para);
 }
 
-void Parser::finishFont()
-{
+void Parser::finishFont() {
     if (m_fontIndex < 0)
         return;
     QString name;
-    const int cp = m_fontEntry.codePage > 0 ? m_fontEntry.codePage
-                                            : rtf::CodePages::fromCharset(m_fontEntry.charset, m_ansiCodePage);
+    const int cp = m_fontEntry.codePage > 0
+                       ? m_fontEntry.codePage
+                       : rtf::CodePages::fromCharset(m_fontEntry.charset, m_ansiCodePage);
     m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), name);
     if (m_fonts.size() < MaxFonts || m_fonts.contains(m_fontIndex)) {
         m_fonts.insert(m_fontIndex, m_fontEntry);
@@ -587,8 +676,7 @@ void Parser::finishFont()
     m_fontEntry = {};
 }
 
-int Parser::codePageOfFont(int index) const
-{
+int Parser::codePageOfFont(int index) const {
     if (index < 0 && m_haveDefaultFont)
         index = m_defaultFont;
     const auto it = m_fonts.constFind(index);
@@ -599,31 +687,35 @@ int Parser::codePageOfFont(int index) const
     return rtf::CodePages::fromCharset(it->charset, m_ansiCodePage);
 }
 
-void Parser::setFont(int index)
-{
+void Parser::setFont(int index) {
     State& s = st();
     s.ch.font = index;
     s.codePage = codePageOfFont(index);
 }
 
-void Parser::endParagraph()
-{
+void Parser::endParagraph() {
     const State& s = st();
     if (s.para.list > 0 && m_builder.label() == Label::None) {
         // No \listtext for this paragraph: its label comes from the list definitions.
         QString label;
         switch (m_lists.next(s.para.list, s.para.level, &label)) {
-        case ListTable::Kind::Bullet: m_builder.setLabel(Label::Bullet); break;
-        case ListTable::Kind::NoLabel: m_builder.setLabel(Label::Text); break;
-        case ListTable::Kind::Number: m_builder.prependLabel(label + QLatin1Char(' '), s.ch); break;
-        case ListTable::Kind::Unknown: break;
+        case ListTable::Kind::Bullet:
+            m_builder.setLabel(Label::Bullet);
+            break;
+        case ListTable::Kind::NoLabel:
+            m_builder.setLabel(Label::Text);
+            break;
+        case ListTable::Kind::Number:
+            m_builder.prependLabel(label + QLatin1Char(' '), s.ch);
+            break;
+        case ListTable::Kind::Unknown:
+            break;
         }
     }
     m_builder.endParagraph(s.ch, s.para);
 }
 
-void Parser::finish()
-{
+void Parser::finish() {
     flushBytes();
     // The last paragraph, which may lack its \par, takes the properties in force at the end.
     if (m_builder.hasOpenParagraph())

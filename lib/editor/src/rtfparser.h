@@ -31,8 +31,18 @@ public:
 
 private:
     enum class Dest : unsigned char {
-        Text, FontTable, ColorTable, ListText, Pn, Upr,
-        ListTable, List, ListLevel, LevelText, ListOverrideTable, ListOverride,
+        Text,
+        FontTable,
+        ColorTable,
+        ListText,
+        Pn,
+        Upr,
+        ListTable,
+        List,
+        ListLevel,
+        LevelText,
+        ListOverrideTable,
+        ListOverride,
     };
 
     struct State {

@@ -7,16 +7,14 @@
 
 namespace brimlox {
 
-bool RtfReader::looksLikeRtf(const QByteArray& bytes)
-{
+bool RtfReader::looksLikeRtf(const QByteArray& bytes) {
     qsizetype i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
 }
 
-QString RtfReader::read(const QByteArray& bytes, QTextDocument* doc)
-{
+QString RtfReader::read(const QByteArray& bytes, QTextDocument* doc) {
     if (!looksLikeRtf(bytes))
         return QStringLiteral("Failed to Load Stream");
     const bool undo = doc->isUndoRedoEnabled();

@@ -7,8 +7,12 @@ namespace brimlox::rtf {
 
 namespace {
 
-inline bool isLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(unsigned char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+inline bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Bytes that end a run of text.
 constexpr auto special = [] {
@@ -17,8 +21,7 @@ constexpr auto special = [] {
     return t;
 }();
 
-int hexValue(unsigned char c)
-{
+int hexValue(unsigned char c) {
     if (isDigit(c))
         return c - '0';
     c |= 0x20;
@@ -29,8 +32,7 @@ int hexValue(unsigned char c)
 
 } // namespace
 
-Token Tokenizer::next()
-{
+Token Tokenizer::next() {
     Token t;
     const std::size_t size = m_data.size();
     if (m_binaryPending) {
@@ -70,8 +72,7 @@ Token Tokenizer::next()
     return t;
 }
 
-Token Tokenizer::readControl()
-{
+Token Tokenizer::readControl() {
     Token t;
     const std::size_t size = m_data.size();
     ++m_pos; // the backslash
@@ -82,8 +83,7 @@ Token Tokenizer::readControl()
         ++m_pos;
         if (c == '\'') {
             const int hi = m_pos < size ? hexValue(static_cast<unsigned char>(m_data[m_pos])) : -1;
-            const int lo =
-                m_pos + 1 < size ? hexValue(static_cast<unsigned char>(m_data[m_pos + 1])) : -1;
+            const int lo = m_pos + 1 < size ? hexValue(static_cast<unsigned char>(m_data[m_pos + 1])) : -1;
             if (hi >= 0 && lo >= 0) {
                 m_pos += 2;
                 t.kind = Token::HexByte;

@@ -12,14 +12,14 @@ namespace brimlox::rtf {
 
 struct Token {
     enum Kind : std::uint8_t {
-        End,          // no more input
-        GroupOpen,    // {
-        GroupClose,   // }
-        ControlWord,  // \word with optional parameter; text holds the word
-        ControlSymbol,// \ followed by one non-letter; symbol holds it
-        HexByte,      // \'xx; byte holds the value
-        Text,         // a run of literal bytes (never contains \ { } CR LF)
-        Binary,       // the payload of \binN; text holds it
+        End,           // no more input
+        GroupOpen,     // {
+        GroupClose,    // }
+        ControlWord,   // \word with optional parameter; text holds the word
+        ControlSymbol, // \ followed by one non-letter; symbol holds it
+        HexByte,       // \'xx; byte holds the value
+        Text,          // a run of literal bytes (never contains \ { } CR LF)
+        Binary,        // the payload of \binN; text holds it
     };
     Kind kind = End;
     bool hasParam = false;
