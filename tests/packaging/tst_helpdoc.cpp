@@ -6,6 +6,10 @@
 #include "brimlox/documentio.h"
 #include "brimlox/paraformat.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -189,6 +193,55 @@ private slots:
         QTextDocument again;
         QCOMPARE(brimlox::documentio::loadFile(copy, false, &again), QString());
         QCOMPARE(again.toPlainText(), m_text);
+    }
+
+    // The generator escapes what RTF reserves, writes Central European letters in the code page
+    // and everything else as \uN (surrogate pairs beyond 16 bits), and keeps bold spans: what
+    // the reader gets back is exactly the source text.
+    void generatorKeepsEveryCharacter() {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 not found");
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("in.txt"));
+        const QString output = dir.filePath(QStringLiteral("out.rtf"));
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("# Názov {x} \\ y\n"
+                               "Ťažký kôň ő Ő € „úvodzovky“ – pomlčka,\ttab a 😀 a Ω.\n"
+                               "druhý riadok toho istého odseku\n"
+                               "\n"
+                               "* odrážka **tučné {b}** koniec\n")
+                    .toUtf8());
+        f.close();
+        QProcess gen;
+        gen.start(python,
+                  {qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/scripts/gen_help_rtf.py"),
+                   source, output});
+        QVERIFY(gen.waitForFinished(30000));
+        QCOMPARE(gen.exitCode(), 0);
+
+        QFile rtf(output);
+        QVERIFY(rtf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = rtf.readAll();
+        for (char c : bytes)
+            QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the RTF is not 7-bit");
+
+        QTextDocument doc;
+        QCOMPARE(brimlox::documentio::loadFile(output, false, &doc), QString());
+        QCOMPARE(doc.toPlainText(),
+                 QStringLiteral(
+                     "Názov {x} \\ y\n"
+                     "Ťažký kôň ő Ő € „úvodzovky“ – pomlčka,\ttab a 😀 a Ω. druhý riadok toho istého odseku\n"
+                     "\n"
+                     "odrážka tučné {b} koniec"));
+        const QTextBlock bullet = doc.lastBlock();
+        QVERIFY(brimlox::paraformat::isBulleted(bullet));
+        for (auto it = bullet.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const bool bold = frag.charFormat().fontWeight() == QFont::Bold;
+            QCOMPARE(bold, frag.text().contains(QStringLiteral("tučné")));
+        }
     }
 };
 
