@@ -1,0 +1,436 @@
+// Clipboard, undo, select all, date and time, case change and diacritics removal, driven
+// through the window's actions with scripted dialogs.
+#include "formfixture.h"
+#include "textcommands.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+using Button = brimlox::Dialogs::Button;
+
+namespace {
+
+QAction* act(TForm1* form, const char* name) {
+    return fixture::action(form, name);
+}
+
+QTextCharFormat formatAt(const QTextDocument* doc, int pos) {
+    QTextCursor c(const_cast<QTextDocument*>(doc));
+    c.setPosition(pos + 1);
+    return c.charFormat();
+}
+
+const QString kDiaQuestionRtf = QStringLiteral("           Odstrániť diakritiku z textu?\n\r"
+                                               "Formátovacie vlastnosti textu sa tiež stratia!");
+const QString kDiaQuestionTxt = QStringLiteral("Odstrániť diakritiku z textu?");
+
+} // namespace
+
+class TstEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void clipboardCommands_data();
+    void clipboardCommands();
+    void undoTakesBackTyping();
+    void selectAll_data();
+    void selectAll();
+
+    void dateTime_data();
+    void dateTime();
+    void dateReplacesSelectionAndStaysOnClipboard();
+
+    void changeCase_data();
+    void changeCase();
+    void changeCaseWithoutSelectionChangesNothing();
+    void changeCaseFlattensFormatting();
+    void changeCaseIsNotUndoable();
+
+    void diacriticsEveryLetter();
+    void diacriticsExamples_data();
+    void diacriticsExamples();
+    void diacriticsRtfCancelKeepsDocument();
+    void diacriticsRtfOkTurnsDocumentIntoUntitledText();
+    void diacriticsTxt_data();
+    void diacriticsTxt();
+    void diacriticsKeepsWholeTextFont();
+    void diacriticsIsOneUndoStep();
+
+private:
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QLocale savedLocale;
+};
+
+void TstEditing::init() {
+    savedLocale = QLocale();
+    dialogs = ScriptedDialogs();
+    form = fixture::makeForm(dialogs);
+    QGuiApplication::clipboard()->clear();
+}
+
+void TstEditing::cleanup() {
+    QLocale::setDefault(savedLocale);
+    form->Modified = false;
+    form.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipboard, undo, select all
+
+void TstEditing::clipboardCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<QString>("clipboardAfter");
+    // "Hello world", "world" selected, "XY" on the clipboard beforehand.
+    QTest::newRow("copy, toolbar") << "btnKopirovat"
+                                   << "Hello world"
+                                   << "world";
+    QTest::newRow("copy, menu") << "mnuKopirovat"
+                                << "Hello world"
+                                << "world";
+    QTest::newRow("copy, pop-up") << "pmnuKopirovat"
+                                  << "Hello world"
+                                  << "world";
+    QTest::newRow("cut, toolbar") << "btnVystrihnut"
+                                  << "Hello "
+                                  << "world";
+    QTest::newRow("cut, menu") << "mnuVystrihnut"
+                               << "Hello "
+                               << "world";
+    QTest::newRow("cut, pop-up") << "pmnuVystrihnut"
+                                 << "Hello "
+                                 << "world";
+    QTest::newRow("paste, toolbar") << "btnVlozit"
+                                    << "Hello XY"
+                                    << "XY";
+    QTest::newRow("paste, menu") << "mnuPrilepit"
+                                 << "Hello XY"
+                                 << "XY";
+    QTest::newRow("paste, pop-up") << "pmnuPrilepit"
+                                   << "Hello XY"
+                                   << "XY";
+}
+
+void TstEditing::clipboardCommands() {
+    QFETCH(QString, command);
+    fixture::type(form.get(), QStringLiteral("Hello world"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    form->RichEdit1->selectRange(6, 5);
+    act(form.get(), qPrintable(command))->trigger();
+    QTEST(form->RichEdit1->toPlainText(), "textAfter");
+    QTEST(QGuiApplication::clipboard()->text(), "clipboardAfter");
+}
+
+void TstEditing::undoTakesBackTyping() {
+    fixture::type(form.get(), QStringLiteral("abc"));
+    form->RichEdit1->selectAll();
+    act(form.get(), "btnVystrihnut")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QString());
+    act(form.get(), "mnuKrokSpat")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("abc"));
+    // Works the same in TXT mode.
+    form->SetTxtMode();
+    form->RichEdit1->selectAll();
+    act(form.get(), "btnVystrihnut")->trigger();
+    act(form.get(), "btnKrokSpat")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("abc"));
+}
+
+void TstEditing::selectAll_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("txt");
+    QTest::newRow("menu") << "mnuVybratVsetko" << false;
+    QTest::newRow("pop-up") << "pmnuVybratVsetko" << false;
+    QTest::newRow("menu, TXT mode") << "mnuVybratVsetko" << true;
+}
+
+void TstEditing::selectAll() {
+    QFETCH(QString, command);
+    QFETCH(bool, txt);
+    form->RichEdit1->setPlainText(QStringLiteral("one\ntwo"));
+    if (txt)
+        form->SetTxtMode();
+    form->RichEdit1->setCaret(2);
+    act(form.get(), qPrintable(command))->trigger();
+    QCOMPARE(form->RichEdit1->selStart(), 0);
+    QCOMPARE(form->RichEdit1->selLength(), form->RichEdit1->textLength());
+}
+
+// ---------------------------------------------------------------------------------------
+// Date and time
+
+void TstEditing::dateTime_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("pattern"); // the inserted text, %1 standing for the date text
+    QTest::newRow("24-hour time, no leading zero") << "sk_SK"
+                                                   << "mnuCas"
+                                                   << R"(^([1-9]|1\d|2[0-3]|0):\d\d:\d\d$)";
+    QTest::newRow("24-hour time, leading zero") << "de_DE"
+                                                << "mnuCas"
+                                                << R"(^([01]\d|2[0-3]):\d\d:\d\d$)";
+    QTest::newRow("12-hour time, marker after") << "en_US"
+                                                << "mnuCas"
+                                                << R"(^([1-9]|1[0-2]):\d\d:\d\d (AM|PM)$)";
+    QTest::newRow("12-hour time, marker first") << "ko_KR"
+                                                << "mnuCas"
+                                                << R"(^(오전|오후) ([1-9]|1[0-2]):\d\d:\d\d$)";
+    QTest::newRow("date, sk") << "sk_SK"
+                              << "mnuDatum"
+                              << R"(^%1$)";
+    QTest::newRow("date, en_US") << "en_US"
+                                 << "mnuDatum"
+                                 << R"(^%1$)";
+    QTest::newRow("date and time, sk") << "sk_SK"
+                                       << "mnuDatumCas"
+                                       << R"(^%1 \d{1,2}:\d\d:\d\d$)";
+    QTest::newRow("date and time, en_US") << "en_US"
+                                          << "mnuDatumCas"
+                                          << R"(^%1 \d{1,2}:\d\d:\d\d (AM|PM)$)";
+}
+
+void TstEditing::dateTime() {
+    QFETCH(QString, locale);
+    QFETCH(QString, command);
+    QFETCH(QString, pattern);
+    QLocale::setDefault(QLocale(locale));
+    const QString date = brimlox::textcommands::dateText(QDate::currentDate(), QLocale());
+    act(form.get(), qPrintable(command))->trigger();
+    const QString inserted = form->RichEdit1->toPlainText();
+    QVERIFY2(QRegularExpression(pattern.replace(QStringLiteral("%1"), QRegularExpression::escape(date)))
+                 .match(inserted)
+                 .hasMatch(),
+             qPrintable(inserted));
+    QCOMPARE(QGuiApplication::clipboard()->text(), inserted);
+    QCOMPARE(form->RichEdit1->selStart(), inserted.size()); // caret after the text
+    QVERIFY(form->Modified);
+}
+
+void TstEditing::dateReplacesSelectionAndStaysOnClipboard() {
+    QLocale::setDefault(QLocale(QStringLiteral("sk_SK")));
+    const QString date = brimlox::textcommands::dateText(QDate::currentDate(), QLocale());
+    form->SetTxtMode(); // works alike in TXT mode
+    fixture::type(form.get(), QStringLiteral("before XXX after"));
+    form->RichEdit1->selectRange(7, 3);
+    act(form.get(), "mnuDatum")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("before ") + date + QStringLiteral(" after"));
+    // The clipboard holds the date alone, so Paste inserts it again.
+    form->RichEdit1->setCaret(0);
+    act(form.get(), "btnVlozit")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(),
+             date + QStringLiteral("before ") + date + QStringLiteral(" after"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Case change
+
+void TstEditing::changeCase_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("upper, slovak") << "mnuVelke" << QStringLiteral("ťažký kôň ľúbi") << 0 << 14
+                                   << QStringLiteral("ŤAŽKÝ KÔŇ ĽÚBI");
+    QTest::newRow("upper, pop-up, part")
+        << "pmnuVelke" << QStringLiteral("ťažký kôň") << 6 << 3 << QStringLiteral("ťažký KÔŇ");
+    QTest::newRow("upper, hungarian and digits")
+        << "mnuVelke" << QStringLiteral("őrült 12, űr!") << 0 << 13 << QStringLiteral("ŐRÜLT 12, ŰR!");
+    QTest::newRow("upper keeps sharp s")
+        << "mnuVelke" << QStringLiteral("straße") << 0 << 6 << QStringLiteral("STRAßE");
+    QTest::newRow("lower, czech") << "mnuMale" << QStringLiteral("ŘEŠENÍ ŮLOH") << 0 << 11
+                                  << QStringLiteral("řešení ůloh");
+    QTest::newRow("lower, pop-up") << "pmnuMale" << QStringLiteral("ĽAĎ Ô") << 0 << 5
+                                   << QStringLiteral("ľaď ô");
+    QTest::newRow("lower across paragraphs")
+        << "mnuMale" << QStringLiteral("AB\nČD") << 1 << 3 << QStringLiteral("Ab\nčD");
+}
+
+void TstEditing::changeCase() {
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    form->RichEdit1->setPlainText(text);
+    form->RichEdit1->selectRange(selStart, selLength);
+    act(form.get(), qPrintable(command))->trigger();
+    QTEST(form->RichEdit1->toPlainText(), "expected");
+    QCOMPARE(form->RichEdit1->textLength(), text.size());
+    QCOMPARE(form->RichEdit1->selLength(), 0);
+    QCOMPARE(form->RichEdit1->selStart(), selStart + selLength);
+}
+
+void TstEditing::changeCaseWithoutSelectionChangesNothing() {
+    form->RichEdit1->setPlainText(QStringLiteral("abc"));
+    form->RichEdit1->setCaret(1);
+    form->Modified = false;
+    act(form.get(), "mnuVelke")->trigger();
+    act(form.get(), "mnuMale")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("abc"));
+    QVERIFY(!form->Modified);
+}
+
+void TstEditing::changeCaseFlattensFormatting() {
+    form->RichEdit1->clear();
+    QTextCursor c(form->RichEdit1->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    c.insertText(QStringLiteral("aa"), bold);
+    c.insertText(QStringLiteral("bb"), red);
+    form->RichEdit1->selectAll();
+    act(form.get(), "mnuVelke")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("AABB"));
+    const QTextCharFormat first = formatAt(form->RichEdit1->document(), 0);
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(formatAt(form->RichEdit1->document(), i), first);
+}
+
+void TstEditing::changeCaseIsNotUndoable() {
+    fixture::type(form.get(), QStringLiteral("abc"));
+    form->RichEdit1->selectAll();
+    act(form.get(), "mnuVelke")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("ABC"));
+    act(form.get(), "btnKrokSpat")->trigger();
+    QVERIFY(form->RichEdit1->toPlainText() != QStringLiteral("abc"));
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("ABC"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Diacritics removal
+
+void TstEditing::diacriticsEveryLetter() {
+    // The table in both cases, written out independently of the program's own table.
+    const QString letters = QStringLiteral("ľĺščťžýáäíéěůďôňřĽĹŠČŤŽÝÁÄÍÉĚŮĎÔŇŘúÚóÓŕŔÜüŰűöÖőŐ");
+    const QString plain = QStringLiteral("llsctzyaaieeudonrLLSCTZYAAIEEUDONRuUoOrRUuUuoOoO");
+    const QString others = QStringLiteral(" ßłąŁĄàèñçåđ€ 0123 xyz");
+    form->SetTxtMode();
+    form->RichEdit1->setPlainText(letters + others + QStringLiteral("\n") + letters);
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    act(form.get(), "mnuDia")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), plain + others + QStringLiteral("\n") + plain);
+    QVERIFY(form->RichEdit1->viewport()->cursor().shape() != Qt::WaitCursor);
+}
+
+void TstEditing::diacriticsExamples_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("slovak") << QStringLiteral("Ťažký kôň") << QStringLiteral("Tazky kon");
+    QTest::newRow("hungarian capitals") << QStringLiteral("ŐRÜLT Ű") << QStringLiteral("ORULT U");
+    QTest::newRow("ä ô ĺ ľ Ĺ Ľ") << QStringLiteral("ä ô ĺ ľ Ĺ Ľ") << QStringLiteral("a o l l L L");
+    QTest::newRow("others stay") << QStringLiteral("ß ł ą") << QStringLiteral("ß ł ą");
+}
+
+void TstEditing::diacriticsExamples() {
+    QFETCH(QString, text);
+    form->SetTxtMode();
+    form->RichEdit1->setPlainText(text);
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    act(form.get(), "mnuDia")->trigger();
+    QTEST(form->RichEdit1->toPlainText(), "expected");
+}
+
+void TstEditing::diacriticsRtfCancelKeepsDocument() {
+    form->RichEdit1->clear();
+    QTextCursor c(form->RichEdit1->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Ťažký kôň"), bold);
+    form->Modified = false;
+    const QString html = form->RichEdit1->document()->toHtml();
+    const QString name = form->FileName;
+    dialogs.messageAnswers.enqueue(Button::Cancel);
+    act(form.get(), "mnuDia")->trigger();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, kDiaQuestionRtf);
+    QCOMPARE(dialogs.messages.first().caption, QStringLiteral(" Overenie"));
+    QCOMPARE(dialogs.messages.first().icon, brimlox::Dialogs::Icon::Question);
+    QCOMPARE(dialogs.messages.first().buttons, (QList<Button>{Button::Ok, Button::Cancel}));
+    QCOMPARE(form->RichEdit1->document()->toHtml(), html);
+    QCOMPARE(form->FileName, name);
+    QVERIFY(form->isRtfMode());
+    QVERIFY(!form->Modified);
+}
+
+void TstEditing::diacriticsRtfOkTurnsDocumentIntoUntitledText() {
+    form->RichEdit1->clear();
+    QTextCursor c(form->RichEdit1->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("plain words"), bold);
+    form->FileName = QStringLiteral("/tmp/letter.rtf");
+    form->Modified = false;
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    act(form.get(), "mnuDia")->trigger();
+    QVERIFY(!form->isRtfMode());
+    QCOMPARE(form->FileName, QStringLiteral("Bez názvu.txt"));
+    QVERIFY(form->Modified);
+    QCOMPARE(form->panelText(1), QStringLiteral(" TXT"));
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("plain words"));
+    QVERIFY(formatAt(form->RichEdit1->document(), 3).fontWeight() < QFont::Bold);
+}
+
+void TstEditing::diacriticsTxt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("OK, accented") << QStringLiteral("čaj") << true << QStringLiteral("caj") << true;
+    QTest::newRow("OK, nothing to replace")
+        << QStringLiteral("tea ß") << true << QStringLiteral("tea ß") << false;
+    QTest::newRow("OK, empty") << QString() << true << QString() << false;
+    QTest::newRow("Cancel") << QStringLiteral("čaj") << false << QStringLiteral("čaj") << false;
+}
+
+void TstEditing::diacriticsTxt() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    form->SetTxtMode();
+    form->FileName = QStringLiteral("/tmp/notes.txt");
+    form->RichEdit1->setPlainText(text);
+    form->Modified = false;
+    dialogs.messageAnswers.enqueue(ok ? Button::Ok : Button::Cancel);
+    act(form.get(), "mnuDia")->trigger();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, kDiaQuestionTxt);
+    QCOMPARE(dialogs.messages.first().caption, QStringLiteral(" Overenie"));
+    QTEST(form->RichEdit1->toPlainText(), "expected");
+    QTEST(form->Modified, "modified");
+    QCOMPARE(form->FileName, QStringLiteral("/tmp/notes.txt"));
+    QVERIFY(!form->isRtfMode());
+}
+
+void TstEditing::diacriticsKeepsWholeTextFont() {
+    form->SetTxtMode();
+    form->RichEdit1->setPlainText(QStringLiteral("Ťažký kôň\nžltý"));
+    QFont chosen(QStringLiteral("Courier New"));
+    chosen.setPointSize(22);
+    dialogs.fontAnswers.enqueue(chosen);
+    act(form.get(), "mnuFont")->trigger();
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    act(form.get(), "mnuDia")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("Tazky kon\nzlty"));
+    for (int i = 0; i < form->RichEdit1->textLength(); ++i)
+        QCOMPARE(formatAt(form->RichEdit1->document(), i).fontPointSize(), 22.0);
+}
+
+void TstEditing::diacriticsIsOneUndoStep() {
+    form->SetTxtMode();
+    form->RichEdit1->setPlainText(QStringLiteral("šťastný ďateľ"));
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    act(form.get(), "mnuDia")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("stastny datel"));
+    act(form.get(), "btnKrokSpat")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("šťastný ďateľ"));
+}
+
+QTEST_MAIN(TstEditing)
+#include "tst_editing.moc"
