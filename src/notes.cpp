@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 bool ReplaceEnd = false;
 int ReplaceCount = 0;
@@ -53,6 +54,9 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ui->PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(pos)); });
+    // The first inset changes the document's own margin, which the editor reports as a
+    // change: apply it before listening, or merely showing the window marks the document.
+    SetEditRect();
     connect(RichEdit1, &brimlox::RichEdit::changed, this, &TForm1::RichEdit1Change);
     connect(RichEdit1, &brimlox::RichEdit::selectionChange, this, &TForm1::ZmenaVyberu);
     ui->mnuUkazka2->menuAction()->setVisible(false);
@@ -151,6 +155,19 @@ void TForm1::setWindowTitleText(const QString& title)
 void TForm1::SetEditRect()
 {
     RichEdit1->setTextInset(20);
+}
+
+// The window is 700 x 500 including its frame. The frame is known only once the window
+// exists, so the first show takes it off the client size (no frame known: no change).
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_outerSizeSet || !windowHandle())
+        return;
+    m_outerSizeSet = true;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull())
+        resize(700 - frame.left() - frame.right(), 500 - frame.top() - frame.bottom());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

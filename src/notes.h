@@ -165,6 +165,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -182,6 +183,7 @@ private:
     QList<QLabel*> m_panels;
     QString m_hint;
     std::unique_ptr<QPrinter> m_printer;
+    bool m_outerSizeSet = false;
 };
 
 // The global reference to the main window, through which the formatting switches reach its controls.

@@ -1,0 +1,139 @@
+#!/bin/sh
+# Drives the built program as a person would, in a real X server: start, type, switch to
+# TXT mode through the menu, save under a new name, change the text again and close with
+# Alt+F4, answering "Nie" to the save question. Checks the window title at every step, the
+# saved file, and that the program ends by itself.
+#
+# Usage (under xvfb-run): e2e_basic.sh PATH_TO_BRIMLOX
+# Exit codes: 0 passed, 1 failed, 77 skipped (no X server or no xdotool).
+
+set -u
+app=${1:?usage: e2e_basic.sh PATH_TO_BRIMLOX}
+case $app in /*) ;; *) app=$(pwd)/$app ;; esac
+
+command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if command -v import >/dev/null 2>&1; then
+        import -window root "${TMPDIR:-/tmp}/e2e_basic_failure.png" 2>/dev/null &&
+            echo "screenshot: ${TMPDIR:-/tmp}/e2e_basic_failure.png" >&2
+    fi
+    exit 1
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or the time is up.
+poll() {
+    limit=$(($1 * 10))
+    shift
+    i=0
+    while [ "$i" -lt "$limit" ]; do
+        "$@" && return 0
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+title_is() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
+
+expect_title() {
+    poll 15 title_is "$1" || fail "title is '$(xdotool getwindowname "$win" 2>/dev/null)', expected '$1'"
+    echo "ok: title '$1'"
+}
+
+# A visible window of the program other than the main window (a message box or a dialog).
+other_window() {
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [ "$w" != "$win" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+found_other() { dlg=$(other_window) && [ -n "$dlg" ]; }
+wait_dialog() {
+    dlg=
+    poll 15 found_other || fail "no dialog appeared ($1)"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    echo "ok: dialog '$(xdotool getwindowname "$dlg")' ($1)"
+}
+dialog_gone() { ! xdotool getwindowname "$dlg" >/dev/null 2>&1 || ! other_window >/dev/null; }
+
+focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; }
+
+cd "$work" || exit 1
+"$app" &
+pid=$!
+
+# 1. Start: an untitled RTF document.
+find_main() { win=$(xdotool search --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
+poll 30 find_main || fail "the main window did not appear"
+expect_title " Brimlox 1.0 - Bez názvu"
+focus_main
+
+# 2. Type; the title stays as it is.
+xdotool type --delay 20 "Ahoj svet"
+sleep 0.3
+expect_title " Brimlox 1.0 - Bez názvu"
+
+# 3. Switch to TXT mode through the menu: Špeciálne > RTF / TXT > TXT, confirm with OK.
+xdotool key alt+e
+sleep 0.3
+xdotool key r
+sleep 0.3
+xdotool key t
+wait_dialog "switch to TXT"
+[ "$(xdotool getwindowname "$dlg")" = " Overenie" ] || fail "the mode question has the caption '$(xdotool getwindowname "$dlg")'"
+xdotool key Return
+poll 15 dialog_gone || fail "the mode question did not close"
+expect_title " Brimlox 1.0 - Bez názvu.txt"
+focus_main
+
+# 4. Save: the document is untitled, so the save dialog asks for a name.
+xdotool key ctrl+s
+wait_dialog "save"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/e2e.txt"
+sleep 0.3
+# The first Return may only take the file-name completer's suggestion.
+xdotool key Return
+if ! poll 3 dialog_gone; then
+    xdotool key Return
+    poll 15 dialog_gone || fail "the save dialog did not close"
+fi
+expect_title "Brimlox 1.0 - $work/e2e.txt"
+poll 5 test -s "$work/e2e.txt" || fail "nothing was saved"
+grep -q "Ahoj svet" "$work/e2e.txt" || fail "the saved file lacks the typed text: $(cat "$work/e2e.txt")"
+grep -q '{\\rtf' "$work/e2e.txt" && fail "TXT mode saved RTF"
+echo "ok: saved $(wc -c <"$work/e2e.txt") bytes"
+focus_main
+
+# 5. Change the text, close with Alt+F4 and do not save.
+xdotool type --delay 20 "!"
+sleep 0.3
+xdotool key alt+F4
+wait_dialog "close query"
+[ "$(xdotool getwindowname "$dlg")" = " Overenie" ] || fail "the close question has the caption '$(xdotool getwindowname "$dlg")'"
+xdotool key alt+n
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+poll 15 exited || fail "the program did not end after answering Nie"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q "!" "$work/e2e.txt" && fail "the answer Nie saved the document"
+echo "ok: closed without saving"
+echo "PASS"
+exit 0
