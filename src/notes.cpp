@@ -131,8 +131,11 @@ void TForm1::FormCreate(const QStringList& args)
 bool TForm1::loadIntoEditor(const QString& path)
 {
     const QString error = RichEdit1->loadFromFile(path);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        // A loaded document is read from its start, whatever position the load left.
+        RichEdit1->setCaret(0);
         return true;
+    }
     showError(error);
     return false;
 }
