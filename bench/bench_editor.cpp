@@ -244,10 +244,15 @@ void benchDocument(const QString& dir, const QString& name)
     const double qtFind = best(3, [&] { e.document()->find(QStringLiteral("xyzzy"), 0); });
     std::printf("  (QTextDocument::find, same miss   %8.1f ms)\n", qtFind);
 
+    e.setCaret(0);
+    QApplication::processEvents();
     t.start();
     const int changed = e.mapCharacters(stripDiacritics);
+    const double mapMs = ms(t);
+    t.start();
     QApplication::processEvents();
-    std::printf("  mapCharacters (diacritics, RTF)   %8.1f ms, %d characters changed\n", ms(t), changed);
+    std::printf("  mapCharacters (diacritics, RTF)   %8.1f ms, %d characters changed; then %.1f ms of events\n", mapMs,
+                changed, ms(t));
 
     e.setPlainTextMode(true);
     t.start();
@@ -260,8 +265,11 @@ void benchDocument(const QString& dir, const QString& name)
     QApplication::processEvents();
     t.start();
     const int changed2 = e.mapCharacters(stripDiacritics);
+    const double map2Ms = ms(t);
+    t.start();
     QApplication::processEvents();
-    std::printf("  mapCharacters (diacritics, text)  %8.1f ms, %d characters changed\n", ms(t), changed2);
+    std::printf("  mapCharacters (diacritics, text)  %8.1f ms, %d characters changed; then %.1f ms of events\n", map2Ms,
+                changed2, ms(t));
     QTemporaryDir tmp;
     t.start();
     e.setPlainTextMode(false);

@@ -488,6 +488,14 @@ int RichEdit::mapCharacters(QChar (*map)(QChar))
     };
     std::vector<Span> spans;
     int changed = 0;
+    // map is asked once per distinct character: a text has few of them and millions of characters.
+    std::vector<char32_t> memo(0x10000, char32_t(-1));
+    const auto mapped = [&memo, map](QChar c) {
+        char32_t& m = memo[c.unicode()];
+        if (m == char32_t(-1))
+            m = map(c).unicode();
+        return QChar(char16_t(m));
+    };
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -497,7 +505,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar))
                 const QChar from = text.at(i);
                 if (isStructureMarker(from.unicode()))
                     continue;
-                const QChar to = map(from);
+                const QChar to = mapped(from);
                 if (to == from)
                     continue;
                 text[i] = to;
