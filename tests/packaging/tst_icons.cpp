@@ -95,7 +95,15 @@ private slots:
             listed(QStringLiteral("/resources/icons.cmake"), QStringLiteral("icons/([\\w-]+)\\.svg"));
         QVERIFY(!qrc.isEmpty());
         QCOMPARE(QSet<QString>(qrc.begin(), qrc.end()), QSet<QString>(cmake.begin(), cmake.end()));
-        QCOMPARE(qrc.size(), 33);
+        // The program looks these up by name: the 26 command images, the six preview pictures and its icon.
+        for (const char* name :
+             {"indent-more", "font-color",    "font",         "find",     "copy",       "italic",
+              "replace",     "new",           "bullets",      "open",     "underline",  "paste",
+              "undo",        "print",         "bold",         "save",     "align-left", "align-right",
+              "cut",         "indent-less",   "align-center", "exit",     "upper-case", "lower-case",
+              "preview",     "close-preview", "zoom-in",      "zoom-out", "page-first", "page-previous",
+              "page-next",   "page-last",     "brimlox"})
+            QVERIFY2(qrc.contains(QLatin1String(name)), name);
     }
 
     void rendersAsPicture_data() {
