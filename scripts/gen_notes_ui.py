@@ -212,6 +212,8 @@ for m in ("leftMargin", "topMargin", "rightMargin", "bottomMargin"):
     w(f'    <property name="{m}"><number>0</number></property>')
 w('    <item row="0" column="0">')
 w('     <widget class="QFrame" name="Panel1">')
+# The editor lies behind the panel in preview mode: the panel must paint all of its area.
+w('      <property name="autoFillBackground"><bool>true</bool></property>')
 w('      <layout class="QHBoxLayout" name="panel1Layout">')
 w('       <property name="spacing"><number>0</number></property>')
 for m in ("leftMargin", "topMargin", "rightMargin", "bottomMargin"):

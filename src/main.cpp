@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimlox"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("brimlox"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Brimlox"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/brimlox.svg")));
 
     QCommandLineParser parser;
