@@ -1,7 +1,7 @@
 // Times the main window's bulk editing commands on a generated document of about 10 MB
 // (about 1800 A4 pages), each beside the naive way, and the handlers every keystroke runs.
 //
-//   bench_commands [document.rtf|document.txt] [--naive-hits N]
+//   bench_commands [document.rtf|document.txt] [--naive-hits N] [--only keys|find|replace|dia]
 //
 // Without a document one is generated with the shared gen_docs.py (10 MB of RTF).
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
@@ -324,6 +324,13 @@ int main(int argc, char** argv) {
         naiveHits = qMax(1, args.at(hitsAt + 1).toInt());
         args.remove(hitsAt, 2);
     }
+    QString only;
+    const int onlyAt = int(args.indexOf(QStringLiteral("--only")));
+    if (onlyAt >= 0 && onlyAt + 1 < args.size()) {
+        only = args.at(onlyAt + 1);
+        args.remove(onlyAt, 2);
+    }
+    auto wanted = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     QTemporaryDir dir;
     const QString path = args.isEmpty() ? generateDocument(dir) : args.first();
     if (path.isEmpty())
@@ -340,10 +347,14 @@ int main(int argc, char** argv) {
         row("full layout in the shown editor", layOutFully(*form), "ms");
         closeWindow(form);
     }
-    benchKeystroke(dialogs, path);
-    benchFind(dialogs, path);
-    benchReplaceAll(dialogs, path, naiveHits);
-    benchDiacritics(dialogs, path);
+    if (wanted("keys"))
+        benchKeystroke(dialogs, path);
+    if (wanted("find"))
+        benchFind(dialogs, path);
+    if (wanted("replace"))
+        benchReplaceAll(dialogs, path, naiveHits);
+    if (wanted("dia"))
+        benchDiacritics(dialogs, path);
     row("peak RSS", double(peakRssMb()), "MB");
     return 0;
 }

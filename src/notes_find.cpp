@@ -19,8 +19,34 @@ const QString kReplaceEnded =
 // One edit block makes it one undo step and one change notification, and keeps the layout
 // and the window's handlers from running once per replacement. Returns the position after
 // the last replacement (the caret position when nothing was replaced).
+// A shown editor relays out the whole changed range synchronously when an edit block ends,
+// seconds on a long text. With a null page size the layout ignores the edits; restoring the
+// size announces one change of the whole document, which is laid out lazily (the visible
+// part at once, the rest when idle). Below the threshold the synchronous relayout is cheaper.
+class LayoutPause {
+public:
+    explicit LayoutPause(QTextDocument* doc) : m_doc(doc->characterCount() > kBulkChars ? doc : nullptr) {
+        if (m_doc) {
+            m_size = m_doc->pageSize();
+            m_doc->setPageSize(QSizeF(0, 0));
+        }
+    }
+    ~LayoutPause() {
+        if (m_doc)
+            m_doc->setPageSize(m_size);
+    }
+    LayoutPause(const LayoutPause&) = delete;
+    LayoutPause& operator=(const LayoutPause&) = delete;
+
+private:
+    static constexpr int kBulkChars = 200000;
+    QTextDocument* m_doc;
+    QSizeF m_size;
+};
+
 int replaceAllFromSelection(brimlox::RichEdit* editor, const QString& text, const QString& replacement,
                             bool wholeWord, bool matchCase) {
+    LayoutPause pause(editor->document());
     QTextCursor cursor = editor->textCursor();
     int count = 0;
     auto replaceSelected = [&] {
