@@ -35,6 +35,10 @@ void TForm1::setupPreviewPanel()
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setDocName(kPrintJobName);
 
+    // The panels are in front of the editor in preview mode and must hide it completely.
+    ui->Panel1->setAutoFillBackground(true);
+    ui->Panel2->setAutoFillBackground(true);
+
     brimlox::PageView* preview = ui->GmPreview1;
     preview->setTitle(kPrintJobName);
     preview->setZoom(50);

@@ -266,7 +266,12 @@ void TestPageView::stripFollowsTheCurrentPage()
     QVERIFY(strip.viewport()->rect().contains(r));
     view.firstPage();
     QVERIFY(strip.viewport()->rect().contains(strip.miniatureRect(1)));
+    // A landscape miniature (116 x 82 by the scale) is narrowed to fit the strip, keeping its shape.
     view.setOrientation(PageOrientation::Landscape);
+    const QSize landscape = strip.miniatureSize();
+    QVERIFY(landscape.width() < strip.viewport()->width());
+    QVERIFY(qAbs(qreal(landscape.width()) / landscape.height() - 297.0 / 210.0) < 0.03);
+    strip.resize(200, 300);
     QCOMPARE(strip.miniatureSize(), QSize(116, 82));
 }
 

@@ -84,7 +84,12 @@ QSize ThumbnailStrip::miniatureSize() const
 {
     const QSizeF mm = m_view ? m_view->pages()->pageSizeMm()
                              : QSizeF(PageSet::kA4WidthMm, PageSet::kA4HeightMm);
-    const qreal pxPerMm = (m_thumbSize + 1) / 18.0;
+    qreal pxPerMm = (m_thumbSize + 1) / 18.0;
+    // A miniature wider than the strip (a landscape page in a narrow strip) is scaled down to
+    // fit rather than cut off.
+    const int room = viewport()->width() - 2 * kFrame - kShadow - 4;
+    if (room > 10 && mm.width() * pxPerMm > room)
+        pxPerMm = room / mm.width();
     return QSize(qRound(mm.width() * pxPerMm), qRound(mm.height() * pxPerMm));
 }
 
@@ -179,7 +184,10 @@ void ThumbnailStrip::paintEvent(QPaintEvent* event)
 
 void ThumbnailStrip::resizeEvent(QResizeEvent* event)
 {
+    const QSize before = miniatureSize();
     QAbstractScrollArea::resizeEvent(event);
+    if (miniatureSize() != before)
+        m_cache.clear();
     updateScrollBars();
 }
 
