@@ -16,8 +16,7 @@ using namespace brimlox;
 
 namespace {
 
-QTextCharFormat plainFormat()
-{
+QTextCharFormat plainFormat() {
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Arial")});
     f.setFontPointSize(12);
@@ -25,8 +24,7 @@ QTextCharFormat plainFormat()
 }
 
 // Fills the editor with paragraphs (separated by '\n') in one plain format.
-void fill(RichEdit& e, const QString& text)
-{
+void fill(RichEdit& e, const QString& text) {
     e.clearContent();
     QTextCursor c(e.document());
     const QStringList paras = text.split(QLatin1Char('\n'));
@@ -39,8 +37,7 @@ void fill(RichEdit& e, const QString& text)
 }
 
 // Display line of pos counted by walking every block (the obvious, slow way).
-int naiveLine(QTextDocument* doc, int pos)
-{
+int naiveLine(QTextDocument* doc, int pos) {
     const QTextBlock block = doc->findBlock(pos);
     int line = 0;
     for (QTextBlock b = doc->begin(); b != block; b = b.next())
@@ -49,15 +46,20 @@ int naiveLine(QTextDocument* doc, int pos)
     return line + (l.isValid() ? l.lineNumber() : 0);
 }
 
-QChar stripAccent(QChar c)
-{
+QChar stripAccent(QChar c) {
     switch (c.unicode()) {
-    case u'á': return QLatin1Char('a');
-    case u'č': return QLatin1Char('c');
-    case u'Ť': return QLatin1Char('T');
-    case u'ž': return QLatin1Char('z');
-    case u'ý': return QLatin1Char('y');
-    default: return c;
+    case u'á':
+        return QLatin1Char('a');
+    case u'č':
+        return QLatin1Char('c');
+    case u'Ť':
+        return QLatin1Char('T');
+    case u'ž':
+        return QLatin1Char('z');
+    case u'ý':
+        return QLatin1Char('y');
+    default:
+        return c;
     }
 }
 
@@ -92,11 +94,12 @@ private slots:
     void resetToPlainFormatting();
     void reservedShortcuts();
     void loadIsOneChangeAndNotUndoable();
+    void displayLinesAfterLoadIntoShownEditor();
+    void defaultStyleForTypedText();
     void saveAndLoadRoundTrip();
 };
 
-void TestRichEdit::styleReportedForFirstCharacter_data()
-{
+void TestRichEdit::styleReportedForFirstCharacter_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("expected");
@@ -109,8 +112,7 @@ void TestRichEdit::styleReportedForFirstCharacter_data()
     QTest::newRow("caret at start") << 0 << 0 << int(TextStyle::Bold);
 }
 
-void TestRichEdit::styleReportedForFirstCharacter()
-{
+void TestRichEdit::styleReportedForFirstCharacter() {
     QFETCH(int, start);
     QFETCH(int, length);
     QFETCH(int, expected);
@@ -128,8 +130,7 @@ void TestRichEdit::styleReportedForFirstCharacter()
     QCOMPARE(int(e.selStyle()), expected);
 }
 
-void TestRichEdit::setSelStyleWritesAllFourFlags()
-{
+void TestRichEdit::setSelStyleWritesAllFourFlags() {
     RichEdit e;
     e.clearContent();
     QTextCursor c(e.document());
@@ -150,8 +151,7 @@ void TestRichEdit::setSelStyleWritesAllFourFlags()
     QCOMPARE(e.selStyle(), TextStyles(TextStyle::Underline | TextStyle::StrikeOut));
 }
 
-void TestRichEdit::insertionPointStyle()
-{
+void TestRichEdit::insertionPointStyle() {
     RichEdit e;
     fill(e, QStringLiteral("abc"));
     e.setCaret(3);
@@ -165,8 +165,7 @@ void TestRichEdit::insertionPointStyle()
     QCOMPARE(e.selStyle(), TextStyles());
 }
 
-void TestRichEdit::colour()
-{
+void TestRichEdit::colour() {
     RichEdit e;
     fill(e, QStringLiteral("abcd"));
     e.selectRange(0, 4);
@@ -184,8 +183,7 @@ void TestRichEdit::colour()
     QCOMPARE(e.selColor(), QColor(200, 10, 20));
 }
 
-void TestRichEdit::fontSizeTruncated()
-{
+void TestRichEdit::fontSizeTruncated() {
     RichEdit e;
     fill(e, QStringLiteral("abc"));
     e.selectRange(0, 3);
@@ -203,8 +201,7 @@ void TestRichEdit::fontSizeTruncated()
     QCOMPARE(e.document()->begin().begin().fragment().charFormat().fontPointSize(), 10.5);
 }
 
-void TestRichEdit::bulletRule_data()
-{
+void TestRichEdit::bulletRule_data() {
     QTest::addColumn<int>("offsetTwips");
     QTest::addColumn<int>("expectedOn");
     QTest::newRow("none gets 10 pt") << 0 << 10;
@@ -215,8 +212,7 @@ void TestRichEdit::bulletRule_data()
     QTest::newRow("negative gets 10") << -100 << 10;
 }
 
-void TestRichEdit::bulletRule()
-{
+void TestRichEdit::bulletRule() {
     QFETCH(int, offsetTwips);
     QFETCH(int, expectedOn);
     RichEdit e;
@@ -241,8 +237,7 @@ void TestRichEdit::bulletRule()
     QCOMPARE(e.document()->begin().blockFormat().leftMargin(), 400 / 15.0);
 }
 
-void TestRichEdit::bulletsOnSeveralParagraphs()
-{
+void TestRichEdit::bulletsOnSeveralParagraphs() {
     RichEdit e;
     fill(e, QStringLiteral("a\nb\nc\nd"));
     e.selectRange(2, 3); // b, c
@@ -256,8 +251,7 @@ void TestRichEdit::bulletsOnSeveralParagraphs()
         QVERIFY(!paraformat::isBulleted(b));
 }
 
-void TestRichEdit::firstIndent_data()
-{
+void TestRichEdit::firstIndent_data() {
     QTest::addColumn<int>("twips");
     QTest::addColumn<int>("points");
     QTest::newRow("zero") << 0 << 0;
@@ -267,8 +261,7 @@ void TestRichEdit::firstIndent_data()
     QTest::newRow("300 pt") << 6000 << 300;
 }
 
-void TestRichEdit::firstIndent()
-{
+void TestRichEdit::firstIndent() {
     QFETCH(int, twips);
     QFETCH(int, points);
     RichEdit e;
@@ -281,8 +274,7 @@ void TestRichEdit::firstIndent()
     QCOMPARE(paraformat::firstIndent(e.document()->begin().blockFormat()), (points + 20) * 20);
 }
 
-void TestRichEdit::indentsKeepEachParagraphsOffset()
-{
+void TestRichEdit::indentsKeepEachParagraphsOffset() {
     RichEdit e;
     fill(e, QStringLiteral("a\nb"));
     QTextCursor c(e.document());
@@ -301,8 +293,7 @@ void TestRichEdit::indentsKeepEachParagraphsOffset()
     QCOMPARE(paraformat::offset(a.next().blockFormat()), 100);
 }
 
-void TestRichEdit::alignment()
-{
+void TestRichEdit::alignment() {
     RichEdit e;
     fill(e, QStringLiteral("a\nb\nc"));
     e.selectRange(0, 5);
@@ -318,8 +309,7 @@ void TestRichEdit::alignment()
     QCOMPARE(e.paraAlignment(), ParaAlignment::Right);
 }
 
-void TestRichEdit::displayLines()
-{
+void TestRichEdit::displayLines() {
     RichEdit e;
     e.resize(220, 300);
     e.show();
@@ -329,8 +319,10 @@ void TestRichEdit::displayLines()
     QTextDocument* doc = e.document();
     const QTextBlock wrapped = doc->begin().next();
     QVERIFY(wrapped.layout()->lineCount() > 3);
-    for (int pos = 0; pos <= e.textLength(); ++pos)
-        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    for (int pos = 0; pos <= e.textLength(); ++pos) {
+        const int ours = e.lineFromChar(pos);
+        QCOMPARE(ours, naiveLine(doc, pos));
+    }
     // The lines of the wrapped paragraph start where its layout says.
     for (int i = 0; i < wrapped.layout()->lineCount(); ++i)
         QCOMPARE(e.lineIndex(1 + i), wrapped.position() + wrapped.layout()->lineAt(i).textStart());
@@ -341,8 +333,7 @@ void TestRichEdit::displayLines()
     QCOMPARE(e.lineIndex(0), 0);
 }
 
-void TestRichEdit::displayLinesFollowEditsAndResize()
-{
+void TestRichEdit::displayLinesFollowEditsAndResize() {
     RichEdit e;
     e.resize(300, 300);
     e.show();
@@ -353,32 +344,44 @@ void TestRichEdit::displayLinesFollowEditsAndResize()
     fill(e, paras.join(QLatin1Char('\n')));
     QTextDocument* doc = e.document();
     const int last = e.textLength();
-    QCOMPARE(e.lineFromChar(last), naiveLine(doc, last));
+    {
+        const int ours = e.lineFromChar(last);
+        QCOMPARE(ours, naiveLine(doc, last));
+    }
     // Typing that wraps a paragraph further, a new paragraph, a removed one.
     QTextCursor c(doc);
     c.setPosition(doc->findBlockByNumber(10).position());
     c.insertText(QStringLiteral("dlhé slovo ").repeated(12));
-    QCOMPARE(e.lineFromChar(last), naiveLine(doc, last));
-    QCOMPARE(e.lineFromChar(e.textLength()), naiveLine(doc, e.textLength()));
+    {
+        const int ours = e.lineFromChar(last);
+        QCOMPARE(ours, naiveLine(doc, last));
+    }
+    {
+        const int ours = e.lineFromChar(e.textLength());
+        QCOMPARE(ours, naiveLine(doc, e.textLength()));
+    }
     c.insertBlock();
     c.setPosition(doc->findBlockByNumber(30).position());
     c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
     c.removeSelectedText();
-    for (int pos = 0; pos <= e.textLength(); pos += 37)
-        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    for (int pos = 0; pos <= e.textLength(); pos += 37) {
+        const int ours = e.lineFromChar(pos);
+        QCOMPARE(ours, naiveLine(doc, pos));
+    }
     // Narrower: every paragraph wraps anew.
     e.resize(150, 300);
     QApplication::processEvents();
-    for (int pos = 0; pos <= e.textLength(); pos += 37)
-        QCOMPARE(e.lineFromChar(pos), naiveLine(doc, pos));
+    for (int pos = 0; pos <= e.textLength(); pos += 37) {
+        const int ours = e.lineFromChar(pos);
+        QCOMPARE(ours, naiveLine(doc, pos));
+    }
     const int line = e.lineFromChar(e.textLength());
-    QCOMPARE(e.lineIndex(line), doc->lastBlock().position() +
-                                    doc->lastBlock().layout()->lineAt(doc->lastBlock().layout()->lineCount() - 1)
-                                        .textStart());
+    QCOMPARE(e.lineIndex(line),
+             doc->lastBlock().position() +
+                 doc->lastBlock().layout()->lineAt(doc->lastBlock().layout()->lineCount() - 1).textStart());
 }
 
-void TestRichEdit::findText_data()
-{
+void TestRichEdit::findText_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
@@ -406,8 +409,7 @@ void TestRichEdit::findText_data()
     QTest::newRow("start past end") << "kôň" << 40 << 5 << false << false << -1;
 }
 
-void TestRichEdit::findText()
-{
+void TestRichEdit::findText() {
     QFETCH(QString, what);
     QFETCH(int, start);
     QFETCH(int, length);
@@ -419,8 +421,7 @@ void TestRichEdit::findText()
     QCOMPARE(e.findText(what, start, length, wholeWord, matchCase), expected);
 }
 
-void TestRichEdit::replaceSelectionNotUndoable()
-{
+void TestRichEdit::replaceSelectionNotUndoable() {
     RichEdit e;
     fill(e, QString());
     QTest::keyClicks(&e, QStringLiteral("abc def"));
@@ -440,8 +441,7 @@ void TestRichEdit::replaceSelectionNotUndoable()
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc DEF"));
 }
 
-void TestRichEdit::replaceSelectionUndoable()
-{
+void TestRichEdit::replaceSelectionUndoable() {
     RichEdit e;
     fill(e, QStringLiteral("abc"));
     e.selectRange(0, 1);
@@ -451,8 +451,7 @@ void TestRichEdit::replaceSelectionUndoable()
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc"));
 }
 
-void TestRichEdit::oneChangePerEdit_data()
-{
+void TestRichEdit::oneChangePerEdit_data() {
     QTest::addColumn<int>("op");
     QTest::newRow("typing") << 0;
     QTest::newRow("bold on a selection") << 1;
@@ -468,8 +467,7 @@ void TestRichEdit::oneChangePerEdit_data()
     QTest::newRow("bullets off") << 11;
 }
 
-void TestRichEdit::oneChangePerEdit()
-{
+void TestRichEdit::oneChangePerEdit() {
     QFETCH(int, op);
     RichEdit e;
     fill(e, QStringLiteral("čaj\nkáva\nvoda"));
@@ -488,23 +486,44 @@ void TestRichEdit::oneChangePerEdit()
         e.setCaret(1);
         QTest::keyClick(&e, Qt::Key_A);
         break;
-    case 1: e.setSelStyle(TextStyle::Bold); break;
-    case 2: e.setSelColor(Qt::red); break;
-    case 3: e.setParaBullet(true); break;
-    case 4: e.setParaFirstIndent(20); break;
-    case 5: e.setParaAlignment(ParaAlignment::Center); break;
-    case 6: QCOMPARE(e.mapCharacters(stripAccent), 2); break;
-    case 7: e.resetToPlainFormatting(); break;
-    case 8: e.replaceSelection(QStringLiteral("x"), false); break;
-    case 9: e.clearContent(); break;
-    case 10: e.setSelColor(QColor()); break;
-    case 11: e.setParaBullet(false); break;
+    case 1:
+        e.setSelStyle(TextStyle::Bold);
+        break;
+    case 2:
+        e.setSelColor(Qt::red);
+        break;
+    case 3:
+        e.setParaBullet(true);
+        break;
+    case 4:
+        e.setParaFirstIndent(20);
+        break;
+    case 5:
+        e.setParaAlignment(ParaAlignment::Center);
+        break;
+    case 6:
+        QCOMPARE(e.mapCharacters(stripAccent), 2);
+        break;
+    case 7:
+        e.resetToPlainFormatting();
+        break;
+    case 8:
+        e.replaceSelection(QStringLiteral("x"), false);
+        break;
+    case 9:
+        e.clearContent();
+        break;
+    case 10:
+        e.setSelColor(QColor());
+        break;
+    case 11:
+        e.setParaBullet(false);
+        break;
     }
     QCOMPARE(spy.count(), 1);
 }
 
-void TestRichEdit::selectionChangeOncePerMove()
-{
+void TestRichEdit::selectionChangeOncePerMove() {
     RichEdit e;
     fill(e, QStringLiteral("abc def"));
     QSignalSpy spy(&e, &RichEdit::selectionChange);
@@ -518,8 +537,7 @@ void TestRichEdit::selectionChangeOncePerMove()
     QCOMPARE(spy.count(), 3);
 }
 
-void TestRichEdit::mapCharactersKeepsFormatting()
-{
+void TestRichEdit::mapCharactersKeepsFormatting() {
     RichEdit e;
     e.clearContent();
     QTextCursor c(e.document());
@@ -562,8 +580,7 @@ void TestRichEdit::mapCharactersKeepsFormatting()
     QCOMPARE(e.selFont().pointSize(), 20);
 }
 
-void TestRichEdit::resetToPlainFormatting()
-{
+void TestRichEdit::resetToPlainFormatting() {
     RichEdit e;
     fill(e, QStringLiteral("a\nb"));
     e.selectRange(0, 3);
@@ -589,8 +606,7 @@ void TestRichEdit::resetToPlainFormatting()
     }
 }
 
-void TestRichEdit::reservedShortcuts()
-{
+void TestRichEdit::reservedShortcuts() {
     RichEdit e;
     fill(e, QStringLiteral("abc"));
     e.setReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A)});
@@ -601,13 +617,13 @@ void TestRichEdit::reservedShortcuts()
     QCOMPARE(e.selLength(), 3);
 }
 
-void TestRichEdit::loadIsOneChangeAndNotUndoable()
-{
+void TestRichEdit::loadIsOneChangeAndNotUndoable() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.rtf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\'8da\\'9ek\\'fd\\par {\\b k\\'f4\\'f2}\\par}");
+    f.write("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\'8da\\'9ek\\'fd\\par {\\b "
+            "k\\'f4\\'f2}\\par}");
     f.close();
     RichEdit e;
     fill(e, QStringLiteral("old"));
@@ -625,8 +641,7 @@ void TestRichEdit::loadIsOneChangeAndNotUndoable()
     QVERIFY(e.document()->isEmpty());
 }
 
-void TestRichEdit::saveAndLoadRoundTrip()
-{
+void TestRichEdit::saveAndLoadRoundTrip() {
     QTemporaryDir dir;
     RichEdit e;
     fill(e, QStringLiteral("Ťažký kôň\npríklad α"));
@@ -642,6 +657,44 @@ void TestRichEdit::saveAndLoadRoundTrip()
     QVERIFY(back.paraBullet());
     QCOMPARE(back.paraOffset(), 10);
     QCOMPARE(back.selStyle(), TextStyles(TextStyle::Bold));
+}
+
+void TestRichEdit::displayLinesAfterLoadIntoShownEditor() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 3000; ++i)
+        f.write(QStringLiteral("odsek %1 ").arg(i).repeated(i % 9 + 1).toUtf8() + "\r\n");
+    f.close();
+    RichEdit e;
+    e.resize(300, 200);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setPlainTextMode(true);
+    QCOMPARE(e.loadFromFile(path), QString());
+    QCOMPARE(e.lineFromChar(0), 0);
+    // The editor's answer first: it lays out what it needs (Qt lays out lazily after a load),
+    // and only then can the naive walk count the same lines.
+    const int mid = e.textLength() / 2;
+    const int midLine = e.lineFromChar(mid);
+    QCOMPARE(midLine, naiveLine(e.document(), mid));
+    QVERIFY(e.lineIndex(midLine) <= mid);
+    QVERIFY(e.lineIndex(midLine + 1) > mid);
+    const int endLine = e.lineFromChar(e.textLength());
+    QCOMPARE(endLine, naiveLine(e.document(), e.textLength()));
+}
+
+void TestRichEdit::defaultStyleForTypedText() {
+    RichEdit e;
+    e.clearContent();
+    e.setDefaultStyle(TextStyle::Bold | TextStyle::Italic);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold | TextStyle::Italic));
+    QTest::keyClicks(&e, QStringLiteral("ab"));
+    e.selectRange(0, 2);
+    QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold | TextStyle::Italic));
+    // The document's default font stays plain: text loaded later is not made bold.
+    QVERIFY(!e.document()->defaultFont().bold());
 }
 
 QTEST_MAIN(TestRichEdit)
