@@ -26,6 +26,12 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+void enablePreviewEscape(QWidget* window, bool enabled)
+{
+    if (auto* esc = window->findChild<QShortcut*>(QStringLiteral("previewEscape")))
+        esc->setEnabled(enabled);
+}
+
 } // namespace
 
 void TForm1::setupPreviewPanel()
@@ -60,14 +66,14 @@ void TForm1::setupPreviewPanel()
     connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::portraitClicked, this, &TForm1::OrientaciaClick);
     connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::landscapeClicked, this, &TForm1::OrientaciaClick);
 
-    // The close button answers Esc, but only while the preview shows.
+    // The close button answers Esc. The shortcut is enabled only while the preview shows, so
+    // in edit mode Esc still reaches the editor and whatever else wants it.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setObjectName(QStringLiteral("previewEscape"));
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (isPreviewShown())
-            ui->btnZavriUkazku->click();
-    });
+    esc->setEnabled(false);
+    connect(esc, &QShortcut::activated, ui->btnZavriUkazku, &QAbstractButton::click);
 }
+
 
 bool TForm1::isPreviewShown() const
 {
@@ -107,6 +113,7 @@ void TForm1::mnuUkazkaClick()
     for (QMenu* menu : {ui->mnuSubor, ui->mnuUpravy, ui->mnuFormat, ui->mnuSpecialne, ui->mnuPomoc})
         menu->menuAction()->setVisible(false);
     ui->mnuUkazka2->menuAction()->setVisible(true);
+    enablePreviewEscape(this, true);
     // Keys (arrows, page keys) go to the pages, not to the hidden editor.
     ui->GmPreview1->setFocus();
 }
@@ -122,6 +129,7 @@ void TForm1::btnZavriUkazkuClick()
     for (QMenu* menu : {ui->mnuSubor, ui->mnuUpravy, ui->mnuFormat, ui->mnuSpecialne, ui->mnuPomoc})
         menu->menuAction()->setVisible(true);
     ui->mnuUkazka2->menuAction()->setVisible(false);
+    enablePreviewEscape(this, false);
 }
 
 void TForm1::ZoomComboBoxChange(int index)

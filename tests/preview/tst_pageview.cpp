@@ -289,6 +289,11 @@ void TestPageView::stripClickGoesToPage()
         view.lastPage();
     QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.miniatureRect(3).center());
     QCOMPARE(view.currentPage(), 3);
+    // The pointer over a miniature is a hand, elsewhere the ordinary arrow.
+    QTest::mouseMove(strip.viewport(), strip.miniatureRect(3).center());
+    QTRY_COMPARE(strip.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(strip.viewport(), QPoint(1, strip.miniatureRect(3).top() - 4));
+    QTRY_COMPARE(strip.viewport()->cursor().shape(), Qt::ArrowCursor);
     // Between the miniatures nothing happens.
     QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(2, strip.miniatureRect(3).top() - 2));
     QCOMPARE(view.currentPage(), 3);
