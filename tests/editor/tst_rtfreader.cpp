@@ -4,8 +4,10 @@
 #include "brimlox/paraformat.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
+#include "rtfcodepage.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,6 +48,8 @@ class TestRtfReader : public QObject {
 private slots:
     void text_data();
     void text();
+    void builtinCodePageTablesMatchConverters_data();
+    void builtinCodePageTablesMatchConverters();
     void codePages_data();
     void codePages();
     void characterFormats();
@@ -124,6 +128,36 @@ void TestRtfReader::text() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read(bytes, &doc), QString());
     QCOMPARE(rawText(doc), expected);
+}
+
+void TestRtfReader::builtinCodePageTablesMatchConverters_data() {
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("1250") << 1250 << QByteArray("windows-1250");
+    QTest::newRow("1252") << 1252 << QByteArray("windows-1252");
+}
+
+void TestRtfReader::builtinCodePageTablesMatchConverters() {
+    // The reader's own tables for the main code pages agree with the platform's converter
+    // wherever the code page defines a character.
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, name);
+    QStringDecoder reference(name.constData(), QStringDecoder::Flag::Stateless);
+    if (!reference.isValid())
+        QSKIP("no named converter in this Qt build");
+    brimlox::rtf::CodePages pages;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char byte = char(b);
+        QString ours;
+        pages.decode(codePage, &byte, 1, ours);
+        const QString theirs = reference.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(ours.size(), 1);
+        if (theirs.size() == 1 && theirs[0] != QChar::ReplacementCharacter && theirs[0].unicode() >= 0xA0)
+            QVERIFY2(ours == theirs, qPrintable(QString::number(b, 16)));
+    }
+    QString all;
+    pages.decode(codePage, "\x8d\x9e\xe1", 3, all);
+    QCOMPARE(all, codePage == 1250 ? QStringLiteral("Ťžá") : QStringLiteral("\u008Džá"));
 }
 
 void TestRtfReader::codePages_data() {

@@ -15,11 +15,11 @@ class CodePages {
 public:
     // Windows code page for an RTF \fcharset value; ansiCodePage for the "default" sets.
     static int fromCharset(int charset, int ansiCodePage);
-    // Appends the decoded bytes to out. Unknown code pages are read as Windows-1252.
+    // Appends the decoded bytes to out. Code pages without a converter are read as Windows-1252.
     void decode(int codePage, const char* data, qsizetype size, QString& out);
 
 private:
-    QStringDecoder* decoderFor(int codePage);
+    QStringDecoder* decoderFor(int codePage); // null when there is no converter
     QHash<int, std::shared_ptr<QStringDecoder>> m_decoders;
 };
 
