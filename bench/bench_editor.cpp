@@ -30,23 +30,22 @@ using namespace brimlox;
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+double ms(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double percentile(std::vector<double> v, double p)
-{
+double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * v.size()))];
 }
 
 // Best of n runs of fn, in ms.
-double best(int n, const std::function<void()>& fn)
-{
+double best(int n, const std::function<void()>& fn) {
     double b = 1e18;
     for (int i = 0; i < n; ++i) {
         QElapsedTimer t;
@@ -57,8 +56,7 @@ double best(int n, const std::function<void()>& fn)
     return b;
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -68,8 +66,7 @@ QByteArray readFile(const QString& path)
 }
 
 // The obvious display-line walk the control used to do: every block before pos.
-int naiveLineFromChar(QTextDocument* doc, int pos)
-{
+int naiveLineFromChar(QTextDocument* doc, int pos) {
     const QTextBlock block = doc->findBlock(pos);
     int line = 0;
     for (QTextBlock b = doc->begin(); b.isValid() && b != block; b = b.next())
@@ -83,8 +80,7 @@ int naiveLineFromChar(QTextDocument* doc, int pos)
     return line;
 }
 
-int naiveLineIndex(QTextDocument* doc, int line)
-{
+int naiveLineIndex(QTextDocument* doc, int line) {
     int first = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const int count = qMax(1, b.layout() ? b.layout()->lineCount() : 1);
@@ -99,8 +95,7 @@ int naiveLineIndex(QTextDocument* doc, int line)
     return doc->characterCount() - 1;
 }
 
-QChar stripDiacritics(QChar c)
-{
+QChar stripDiacritics(QChar c) {
     static const QString from = QStringLiteral("ľĺščťžýáäíéěůďôňřĽĹŠČŤŽÝÁÄÍÉĚŮĎÔŇŘúÚóÓŕŔÜüŰűöÖőŐ");
     static const QString to = QStringLiteral("llsctzyaaieeudonrLLSCTZYAAIEEUDONRuUoOrRUuUuoOoO");
     const qsizetype i = from.indexOf(c);
@@ -113,8 +108,7 @@ struct Handlers {
     bool naive;
     std::vector<double>* times;
     int sink = 0;
-    void run()
-    {
+    void run() {
         QElapsedTimer t;
         t.start();
         const TextStyles s = e->selStyle();
@@ -133,8 +127,7 @@ struct Handlers {
     }
 };
 
-void keystrokes(RichEdit& e, const char* where, int pos, bool naive, int count)
-{
+void keystrokes(RichEdit& e, const char* where, int pos, bool naive, int count) {
     std::vector<double> handler, whole;
     Handlers h{&e, naive, &handler};
     const auto c1 = QObject::connect(&e, &RichEdit::changed, [&] { h.run(); });
@@ -157,12 +150,12 @@ void keystrokes(RichEdit& e, const char* where, int pos, bool naive, int count)
     }
     QObject::disconnect(c1);
     QObject::disconnect(c2);
-    std::printf("  keystroke at %-6s %-6s handlers median %8.3f ms  p90 %8.3f ms | whole key event median %7.3f ms\n",
-                where, naive ? "naive" : "cached", median(handler), percentile(handler, 0.9), median(whole));
+    std::printf(
+        "  keystroke at %-6s %-6s handlers median %8.3f ms  p90 %8.3f ms | whole key event median %7.3f ms\n",
+        where, naive ? "naive" : "cached", median(handler), percentile(handler, 0.9), median(whole));
 }
 
-void benchDocument(const QString& dir, const QString& name)
-{
+void benchDocument(const QString& dir, const QString& name) {
     const QString rtfPath = dir + u'/' + name + QStringLiteral(".rtf");
     const QString txtPath = dir + u'/' + name + QStringLiteral(".txt");
     const QByteArray rtfBytes = readFile(rtfPath);
@@ -171,13 +164,17 @@ void benchDocument(const QString& dir, const QString& name)
                 txtBytes.size() / 1048576.0);
 
     QTextDocument doc;
-    const double readMs = best(3, [&] { doc.clear(); RtfReader::read(rtfBytes, &doc); });
+    const double readMs = best(3, [&] {
+        doc.clear();
+        RtfReader::read(rtfBytes, &doc);
+    });
     std::printf("  RTF read (reader, for reference)  %8.1f ms  %7.1f MB/s\n", readMs,
                 rtfBytes.size() / 1048576.0 / (readMs / 1000));
     QByteArray written;
     const double writeMs = best(3, [&] { written = RtfWriter::write(&doc); });
-    std::printf("  RTF write                         %8.1f ms  %7.1f MB/s of RTF (%.1f MB, %d paragraphs)\n", writeMs,
-                written.size() / 1048576.0 / (writeMs / 1000), written.size() / 1048576.0, doc.blockCount());
+    std::printf("  RTF write                         %8.1f ms  %7.1f MB/s of RTF (%.1f MB, %d paragraphs)\n",
+                writeMs, written.size() / 1048576.0 / (writeMs / 1000), written.size() / 1048576.0,
+                doc.blockCount());
 
     QTextDocument plain;
     const double ptReadMs = best(3, [&] { plaintext::read(txtBytes, &plain); });
@@ -237,8 +234,10 @@ void benchDocument(const QString& dir, const QString& name)
     }
     std::printf("  find next \"kôň\" (any case)        median %7.3f ms  p90 %7.3f ms over %zu finds\n",
                 median(finds), percentile(finds, 0.9), finds.size());
-    const double missCase = best(3, [&] { e.findText(QStringLiteral("xyzzy"), 0, e.textLength(), false, true); });
-    const double missAny = best(3, [&] { e.findText(QStringLiteral("xyzzy"), 0, e.textLength(), true, false); });
+    const double missCase =
+        best(3, [&] { e.findText(QStringLiteral("xyzzy"), 0, e.textLength(), false, true); });
+    const double missAny =
+        best(3, [&] { e.findText(QStringLiteral("xyzzy"), 0, e.textLength(), true, false); });
     std::printf("  find, no match in the whole text  %8.1f ms match case, %6.1f ms any case + whole word\n",
                 missCase, missAny);
     const double qtFind = best(3, [&] { e.document()->find(QStringLiteral("xyzzy"), 0); });
@@ -251,8 +250,9 @@ void benchDocument(const QString& dir, const QString& name)
     const double mapMs = ms(t);
     t.start();
     QApplication::processEvents();
-    std::printf("  mapCharacters (diacritics, RTF)   %8.1f ms, %d characters changed; then %.1f ms of events\n", mapMs,
-                changed, ms(t));
+    std::printf(
+        "  mapCharacters (diacritics, RTF)   %8.1f ms, %d characters changed; then %.1f ms of events\n",
+        mapMs, changed, ms(t));
 
     e.setPlainTextMode(true);
     t.start();
@@ -268,8 +268,9 @@ void benchDocument(const QString& dir, const QString& name)
     const double map2Ms = ms(t);
     t.start();
     QApplication::processEvents();
-    std::printf("  mapCharacters (diacritics, text)  %8.1f ms, %d characters changed; then %.1f ms of events\n", map2Ms,
-                changed2, ms(t));
+    std::printf(
+        "  mapCharacters (diacritics, text)  %8.1f ms, %d characters changed; then %.1f ms of events\n",
+        map2Ms, changed2, ms(t));
     QTemporaryDir tmp;
     t.start();
     e.setPlainTextMode(false);
@@ -279,8 +280,7 @@ void benchDocument(const QString& dir, const QString& name)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
@@ -289,13 +289,14 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     if (dir.isEmpty()) {
         const QByteArray shared = qgetenv("BRIMLOX_SHARED");
-        const QString gen = (shared.isEmpty() ? QStringLiteral("/work/shared") : QString::fromLocal8Bit(shared)) +
-                            QStringLiteral("/tools/gen_docs.py");
+        const QString gen =
+            (shared.isEmpty() ? QStringLiteral("/work/shared") : QString::fromLocal8Bit(shared)) +
+            QStringLiteral("/tools/gen_docs.py");
         dir = tmp.path();
         for (const char* size : {"1M", "10M"}) {
             if (QProcess::execute(QStringLiteral("python3"),
-                                  {gen, QStringLiteral("--size"), QLatin1String(size), QStringLiteral("--out"), dir}) !=
-                0) {
+                                  {gen, QStringLiteral("--size"), QLatin1String(size),
+                                   QStringLiteral("--out"), dir}) != 0) {
                 std::fprintf(stderr, "could not generate documents with %s\n", qPrintable(gen));
                 return 1;
             }

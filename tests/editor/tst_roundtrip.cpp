@@ -7,8 +7,8 @@
 #include "brimlox/rtfwriter.h"
 
 #include <QDirIterator>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,8 +29,7 @@ struct CharAttrs {
     bool operator==(const CharAttrs&) const = default;
 };
 
-QString describe(const CharAttrs& a)
-{
+QString describe(const CharAttrs& a) {
     return QStringLiteral("%1 %2 b%3 i%4 u%5 s%6 c%7")
         .arg(a.family)
         .arg(a.halfPoints)
@@ -41,8 +40,7 @@ QString describe(const CharAttrs& a)
         .arg(a.hasColor ? QString::number(a.color & 0xFFFFFF, 16) : QStringLiteral("auto"));
 }
 
-CharAttrs attrsOf(const QTextCharFormat& f, const QTextDocument& doc)
-{
+CharAttrs attrsOf(const QTextCharFormat& f, const QTextDocument& doc) {
     CharAttrs a;
     const QFont font = f.font().resolve(doc.defaultFont());
     a.family = font.family();
@@ -57,8 +55,7 @@ CharAttrs attrsOf(const QTextCharFormat& f, const QTextDocument& doc)
 }
 
 // Every character of a block with its attributes.
-QList<QPair<QChar, CharAttrs>> charsOf(const QTextBlock& b, const QTextDocument& doc)
-{
+QList<QPair<QChar, CharAttrs>> charsOf(const QTextBlock& b, const QTextDocument& doc) {
     QList<QPair<QChar, CharAttrs>> out;
     for (auto it = b.begin(); !it.atEnd(); ++it) {
         const CharAttrs a = attrsOf(it.fragment().charFormat(), doc);
@@ -68,8 +65,7 @@ QList<QPair<QChar, CharAttrs>> charsOf(const QTextBlock& b, const QTextDocument&
     return out;
 }
 
-QString paraOf(const QTextBlock& b)
-{
+QString paraOf(const QTextBlock& b) {
     const QTextBlockFormat f = b.blockFormat();
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     const int align = (a & Qt::AlignHCenter) ? 2 : (a & Qt::AlignRight) ? 1 : (a & Qt::AlignJustify) ? 3 : 0;
@@ -82,8 +78,7 @@ QString paraOf(const QTextBlock& b)
 }
 
 // Compares text, character attributes and paragraph attributes; returns "" or the first difference.
-QString difference(const QTextDocument& a, const QTextDocument& b)
-{
+QString difference(const QTextDocument& a, const QTextDocument& b) {
     if (a.blockCount() != b.blockCount())
         return QStringLiteral("blocks %1 vs %2").arg(a.blockCount()).arg(b.blockCount());
     QTextBlock x = a.begin(), y = b.begin();
@@ -105,15 +100,19 @@ QString difference(const QTextDocument& a, const QTextDocument& b)
     return {};
 }
 
-QString randomText(QRandomGenerator& rng)
-{
-    static const QStringList pieces = {
-        QStringLiteral("slovo"), QStringLiteral(" "), QStringLiteral("Ťažký kôň"), QStringLiteral("ľščťžýáíéúäô"),
-        QStringLiteral("ŐRÜLT Ű ő"), QStringLiteral("\\"), QStringLiteral("{"), QStringLiteral("}"),
-        QStringLiteral("\t"), QString(QChar(QChar::LineSeparator)), QStringLiteral("αβγ"), QStringLiteral("中文"),
-        QStringLiteral("가"), QStringLiteral("😀"), QStringLiteral("€"), QStringLiteral("\u00a0"),
-        QStringLiteral("łą"), QStringLiteral("ß"), QStringLiteral("123"), QStringLiteral(";"), QStringLiteral("?"),
-        QStringLiteral("\\par"), QStringLiteral("{\\b x}"), QStringLiteral("'")};
+QString randomText(QRandomGenerator& rng) {
+    static const QStringList pieces = {QStringLiteral("slovo"),     QStringLiteral(" "),
+                                       QStringLiteral("Ťažký kôň"), QStringLiteral("ľščťžýáíéúäô"),
+                                       QStringLiteral("ŐRÜLT Ű ő"), QStringLiteral("\\"),
+                                       QStringLiteral("{"),         QStringLiteral("}"),
+                                       QStringLiteral("\t"),        QString(QChar(QChar::LineSeparator)),
+                                       QStringLiteral("αβγ"),       QStringLiteral("中文"),
+                                       QStringLiteral("가"),        QStringLiteral("😀"),
+                                       QStringLiteral("€"),         QStringLiteral("\u00a0"),
+                                       QStringLiteral("łą"),        QStringLiteral("ß"),
+                                       QStringLiteral("123"),       QStringLiteral(";"),
+                                       QStringLiteral("?"),         QStringLiteral("\\par"),
+                                       QStringLiteral("{\\b x}"),   QStringLiteral("'")};
     QString s;
     const int n = rng.bounded(1, 6);
     for (int i = 0; i < n; ++i)
@@ -121,8 +120,7 @@ QString randomText(QRandomGenerator& rng)
     return s;
 }
 
-QTextCharFormat randomCharFormat(QRandomGenerator& rng)
-{
+QTextCharFormat randomCharFormat(QRandomGenerator& rng) {
     static const QStringList families = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
                                          QStringLiteral("Courier New"), QStringLiteral("Ťažký Font")};
     static const double sizes[] = {8, 10, 10.5, 12, 14, 24, 72};
@@ -138,10 +136,9 @@ QTextCharFormat randomCharFormat(QRandomGenerator& rng)
     return f;
 }
 
-QTextBlockFormat randomBlockFormat(QRandomGenerator& rng, bool bulleted)
-{
-    static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,
-                                           Qt::AlignHCenter};
+QTextBlockFormat randomBlockFormat(QRandomGenerator& rng, bool bulleted) {
+    static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute,
+                                           Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignHCenter};
     QTextBlockFormat f;
     f.setAlignment(aligns[rng.bounded(3)]);
     const int first = rng.bounded(3) == 0 ? 0 : rng.bounded(-400, 6000);
@@ -151,8 +148,7 @@ QTextBlockFormat randomBlockFormat(QRandomGenerator& rng, bool bulleted)
     return f;
 }
 
-void buildRandom(QTextDocument& doc, QRandomGenerator& rng)
-{
+void buildRandom(QTextDocument& doc, QRandomGenerator& rng) {
     QTextCursor c(&doc);
     const int blocks = rng.bounded(1, 9);
     QTextList* list = nullptr;
@@ -179,15 +175,13 @@ void buildRandom(QTextDocument& doc, QRandomGenerator& rng)
     }
 }
 
-QString corpusDir()
-{
+QString corpusDir() {
     const QByteArray shared = qgetenv("BRIMLOX_SHARED");
     return shared.isEmpty() ? QString() : QString::fromLocal8Bit(shared) + QStringLiteral("/corpus/rtf");
 }
 
 // Text as the user sees it: object and frame markers have no text in either format.
-QString visibleText(const QTextDocument& doc)
-{
+QString visibleText(const QTextDocument& doc) {
     QString t = doc.toRawText();
     t.remove(QChar(QChar::ObjectReplacementCharacter));
     t.remove(QChar(0xFDD0));
@@ -210,8 +204,7 @@ private slots:
     void convertErrors();
 };
 
-void TestRoundTrip::randomDocuments()
-{
+void TestRoundTrip::randomDocuments() {
     QRandomGenerator rng(20261216);
     for (int i = 0; i < 400; ++i) {
         QTextDocument doc;
@@ -221,14 +214,14 @@ void TestRoundTrip::randomDocuments()
         QCOMPARE(RtfReader::read(rtf, &back), QString());
         const QString diff = difference(doc, back);
         if (!diff.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("document %1: %2\n%3").arg(i).arg(diff, QString::fromLatin1(rtf))));
+            QFAIL(
+                qPrintable(QStringLiteral("document %1: %2\n%3").arg(i).arg(diff, QString::fromLatin1(rtf))));
         // Writing what was read gives the same bytes.
         QCOMPARE(RtfWriter::write(&back), rtf);
     }
 }
 
-void TestRoundTrip::emptyDocument()
-{
+void TestRoundTrip::emptyDocument() {
     QTextDocument doc;
     QTextDocument back;
     QCOMPARE(RtfReader::read(RtfWriter::write(&doc), &back), QString());
@@ -236,8 +229,7 @@ void TestRoundTrip::emptyDocument()
     QCOMPARE(back.blockCount(), 1);
 }
 
-void TestRoundTrip::plainTextRandom()
-{
+void TestRoundTrip::plainTextRandom() {
     QRandomGenerator rng(7);
     for (int i = 0; i < 200; ++i) {
         QTextDocument doc;
@@ -252,8 +244,7 @@ void TestRoundTrip::plainTextRandom()
     }
 }
 
-void TestRoundTrip::corpus_data()
-{
+void TestRoundTrip::corpus_data() {
     QTest::addColumn<QString>("path");
     const QString dir = corpusDir();
     if (dir.isEmpty() || !QFileInfo::exists(dir))
@@ -267,8 +258,7 @@ void TestRoundTrip::corpus_data()
         QTest::newRow(qPrintable(f.mid(dir.size() + 1))) << f;
 }
 
-void TestRoundTrip::corpus()
-{
+void TestRoundTrip::corpus() {
     QFETCH(QString, path);
     QTextDocument first;
     if (!documentio::loadFile(path, false, &first).isEmpty())
@@ -279,25 +269,25 @@ void TestRoundTrip::corpus()
     QCOMPARE(visibleText(second), visibleText(first));
 }
 
-void TestRoundTrip::convert_data()
-{
+void TestRoundTrip::convert_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QByteArray>("expected"); // start of the output
-    const QByteArray rtf("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 \\'8da\\'9ek\\'fd\\par k\\'f4\\'f2\\par}");
+    const QByteArray rtf(
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 \\'8da\\'9ek\\'fd\\par k\\'f4\\'f2\\par}");
     QTest::newRow("rtf to text") << "a.rtf" << rtf << "b.txt" << QStringLiteral("Ťažký\r\nkôň").toUtf8();
     QTest::newRow("RTF in capitals") << "a.RTF" << rtf << "b.txt" << QStringLiteral("Ťažký\r\nkôň").toUtf8();
     QTest::newRow("rtf to rtf") << "a.rtf" << rtf << "b.rtf" << QByteArray("{\\rtf1\\ansi\\ansicpg1250");
     QTest::newRow("rtf markup in a .txt stays text") << "a.txt" << rtf << "b.txt" << rtf.left(20);
-    QTest::newRow("text in a .rtf falls back") << "a.rtf" << QByteArray("just text\n") << "b.txt"
-                                               << QByteArray("just text\r\n");
-    QTest::newRow("cp1250 text stays cp1250") << "a.txt" << QByteArray("\x9a\x9d") << "b.txt" << QByteArray("\x9a\x9d");
+    QTest::newRow("text in a .rtf falls back")
+        << "a.rtf" << QByteArray("just text\n") << "b.txt" << QByteArray("just text\r\n");
+    QTest::newRow("cp1250 text stays cp1250")
+        << "a.txt" << QByteArray("\x9a\x9d") << "b.txt" << QByteArray("\x9a\x9d");
     QTest::newRow("text to rtf") << "a.txt" << QByteArray("x{y}") << "b.rtf" << QByteArray("{\\rtf1");
 }
 
-void TestRoundTrip::convert()
-{
+void TestRoundTrip::convert() {
     QFETCH(QString, in);
     QFETCH(QByteArray, content);
     QFETCH(QString, out);
@@ -314,8 +304,7 @@ void TestRoundTrip::convert()
     QVERIFY2(bytes.startsWith(expected), bytes.constData());
 }
 
-void TestRoundTrip::convertErrors()
-{
+void TestRoundTrip::convertErrors() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("none.rtf"));
     QCOMPARE(documentio::convert(missing, dir.filePath(QStringLiteral("x.txt"))),

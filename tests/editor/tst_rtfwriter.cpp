@@ -26,8 +26,7 @@ private slots:
     void paragraphSeparators();
 };
 
-static QByteArray writeText(const QString& text)
-{
+static QByteArray writeText(const QString& text) {
     QTextDocument doc;
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Arial")});
@@ -36,8 +35,7 @@ static QByteArray writeText(const QString& text)
     return RtfWriter::write(&doc);
 }
 
-void TestRtfWriter::header()
-{
+void TestRtfWriter::header() {
     const QByteArray out = writeText(QStringLiteral("x"));
     QVERIFY2(out.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0"), out.constData());
     QVERIFY(out.contains("{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}"));
@@ -57,8 +55,7 @@ void TestRtfWriter::header()
     QCOMPARE(depth, 0);
 }
 
-void TestRtfWriter::escapes_data()
-{
+void TestRtfWriter::escapes_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("backslash") << QStringLiteral("a\\b") << QByteArray(" a\\\\b");
@@ -77,16 +74,14 @@ void TestRtfWriter::escapes_data()
     QTest::newRow("digits after \\u") << QStringLiteral("α1") << QByteArray("\\u945?1");
 }
 
-void TestRtfWriter::escapes()
-{
+void TestRtfWriter::escapes() {
     QFETCH(QString, text);
     QFETCH(QByteArray, rtf);
     const QByteArray out = writeText(text);
     QVERIFY2(out.contains(rtf), out.constData());
 }
 
-void TestRtfWriter::onlySevenBitOutput()
-{
+void TestRtfWriter::onlySevenBitOutput() {
     QTextDocument doc;
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Ťažký Font")});
@@ -98,8 +93,7 @@ void TestRtfWriter::onlySevenBitOutput()
     QVERIFY(out.contains("\\fcharset238 \\'8da\\'9ek\\'fd Font;}"));
 }
 
-void TestRtfWriter::characterRuns_data()
-{
+void TestRtfWriter::characterRuns_data() {
     QTest::addColumn<int>("what");
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("bold") << 0 << QByteArray("\\plain\\f0\\fs24\\b x");
@@ -110,8 +104,7 @@ void TestRtfWriter::characterRuns_data()
     QTest::newRow("all") << 5 << QByteArray("\\plain\\f0\\fs24\\b\\i\\ul\\strike x");
 }
 
-void TestRtfWriter::characterRuns()
-{
+void TestRtfWriter::characterRuns() {
     QFETCH(int, what);
     QFETCH(QByteArray, rtf);
     QTextDocument doc;
@@ -127,8 +120,7 @@ void TestRtfWriter::characterRuns()
     QVERIFY2(out.contains(rtf), out.constData());
 }
 
-void TestRtfWriter::colourTable()
-{
+void TestRtfWriter::colourTable() {
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextCharFormat plain;
@@ -152,8 +144,7 @@ void TestRtfWriter::colourTable()
     QVERIFY(out.contains("\\plain\\f1\\fs24 e"));
 }
 
-void TestRtfWriter::paragraphs_data()
-{
+void TestRtfWriter::paragraphs_data() {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("offset");
@@ -162,17 +153,18 @@ void TestRtfWriter::paragraphs_data()
     const int left = int(Qt::AlignLeft | Qt::AlignAbsolute);
     QTest::newRow("left, no indents") << left << 0 << 0 << 0 << QByteArray("\\pard\\plain");
     QTest::newRow("centre") << int(Qt::AlignHCenter) << 0 << 0 << 0 << QByteArray("\\pard\\qc\\plain");
-    QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignAbsolute) << 0 << 0 << 0 << QByteArray("\\pard\\qr\\plain");
+    QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignAbsolute) << 0 << 0 << 0
+                           << QByteArray("\\pard\\qr\\plain");
     QTest::newRow("justify") << int(Qt::AlignJustify) << 0 << 0 << 0 << QByteArray("\\pard\\qj\\plain");
     QTest::newRow("first line") << left << 400 << 0 << 0 << QByteArray("\\pard\\li400\\plain");
     QTest::newRow("hanging") << left << 0 << 200 << 0 << QByteArray("\\pard\\fi-200\\li200\\plain");
-    QTest::newRow("both, right") << left << 400 << 300 << 100 << QByteArray("\\pard\\fi-300\\li700\\ri100\\plain");
+    QTest::newRow("both, right") << left << 400 << 300 << 100
+                                 << QByteArray("\\pard\\fi-300\\li700\\ri100\\plain");
     QTest::newRow("negative first") << left << -300 << 300 << 0 << QByteArray("\\pard\\fi-300\\plain");
     QTest::newRow("odd twips") << left << 7 << 0 << 0 << QByteArray("\\pard\\li7\\plain");
 }
 
-void TestRtfWriter::paragraphs()
-{
+void TestRtfWriter::paragraphs() {
     QFETCH(int, alignment);
     QFETCH(int, first);
     QFETCH(int, offset);
@@ -189,8 +181,7 @@ void TestRtfWriter::paragraphs()
     QVERIFY2(out.contains(rtf), out.constData());
 }
 
-void TestRtfWriter::bullets()
-{
+void TestRtfWriter::bullets() {
     QTextDocument doc;
     QTextCursor c(&doc);
     c.insertText(QStringLiteral("plain"));
@@ -211,8 +202,7 @@ void TestRtfWriter::bullets()
     QCOMPARE(out.count("\\pntext"), 1);
 }
 
-void TestRtfWriter::paragraphSeparators()
-{
+void TestRtfWriter::paragraphSeparators() {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("a\nb\n"));
     const QByteArray out = RtfWriter::write(&doc);

@@ -13,26 +13,22 @@ using namespace brimlox;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QStringList entries(const QString& dir)
-{
+QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-bool run(const QString& program, const QStringList& args)
-{
+bool run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -42,20 +38,18 @@ bool run(const QString& program, const QStringList& args)
 // folder when tests run as root. Skips the test where mounting is not allowed.
 class Mount {
 public:
-    Mount(const QString& dir, const QString& options) : m_dir(dir)
-    {
-        m_ok = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                             options, QStringLiteral("tmpfs"), dir});
+    Mount(const QString& dir, const QString& options) : m_dir(dir) {
+        m_ok = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                             QStringLiteral("-o"), options, QStringLiteral("tmpfs"), dir});
     }
-    ~Mount()
-    {
+    ~Mount() {
         if (m_ok)
             run(QStringLiteral("umount"), {m_dir});
     }
     bool ok() const { return m_ok; }
-    bool remount(const QString& options)
-    {
-        return run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir});
+    bool remount(const QString& options) {
+        return run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir});
     }
 
 private:
@@ -77,8 +71,7 @@ private slots:
     void symlinkTargetIsWritten();
 };
 
-void TestSafeSave::replacesAndKeepsPermissions()
-{
+void TestSafeSave::replacesAndKeepsPermissions() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
     writeAll(path, "old");
@@ -90,8 +83,7 @@ void TestSafeSave::replacesAndKeepsPermissions()
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("doc.rtf")});
 }
 
-void TestSafeSave::createsNewFile()
-{
+void TestSafeSave::createsNewFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nový dokument.txt"));
     QTextDocument doc;
@@ -100,16 +92,14 @@ void TestSafeSave::createsNewFile()
     QCOMPARE(readAll(path), QByteArray("a\r\nb"));
 }
 
-void TestSafeSave::failures_data()
-{
+void TestSafeSave::failures_data() {
     QTest::addColumn<QString>("relative");
     QTest::newRow("path is a folder") << QStringLiteral("folder");
     QTest::newRow("folder does not exist") << QStringLiteral("missing/doc.rtf");
     QTest::newRow("parent is a file") << QStringLiteral("old.txt/doc.rtf");
 }
 
-void TestSafeSave::failures()
-{
+void TestSafeSave::failures() {
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
@@ -123,8 +113,7 @@ void TestSafeSave::failures()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("old.txt"))), QByteArray("old"));
 }
 
-void TestSafeSave::fullDisk()
-{
+void TestSafeSave::fullDisk() {
     QTemporaryDir dir;
     Mount mount(dir.path(), QStringLiteral("size=64k"));
     if (!mount.ok())
@@ -141,8 +130,7 @@ void TestSafeSave::fullDisk()
     QCOMPARE(readAll(path), QByteArray("small"));
 }
 
-void TestSafeSave::readOnlyFolder()
-{
+void TestSafeSave::readOnlyFolder() {
     QTemporaryDir dir;
     Mount mount(dir.path(), QStringLiteral("size=64k"));
     if (!mount.ok())
@@ -157,8 +145,7 @@ void TestSafeSave::readOnlyFolder()
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("doc.rtf")});
 }
 
-void TestSafeSave::symlinkTargetIsWritten()
-{
+void TestSafeSave::symlinkTargetIsWritten() {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("real.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));

@@ -9,21 +9,18 @@
 
 namespace brimlox {
 
-DisplayLines::DisplayLines(QTextDocument* doc, QObject* parent) : QObject(parent), m_doc(doc)
-{
+DisplayLines::DisplayLines(QTextDocument* doc, QObject* parent) : QObject(parent), m_doc(doc) {
     connect(doc, &QTextDocument::contentsChange, this, &DisplayLines::onContentsChange);
     invalidateAll();
 }
 
-void DisplayLines::invalidateAll()
-{
+void DisplayLines::invalidateAll() {
     m_blockCount = m_doc->blockCount();
     m_dirty.clear();
     m_dirty.push_back({0, m_blockCount - 1});
 }
 
-void DisplayLines::markDirty(int from, int to)
-{
+void DisplayLines::markDirty(int from, int to) {
     // Insert [from, to] and merge with neighbours it touches.
     std::vector<Range> out;
     out.reserve(m_dirty.size() + 1);
@@ -48,8 +45,7 @@ void DisplayLines::markDirty(int from, int to)
     m_dirty.swap(out);
 }
 
-void DisplayLines::onContentsChange(int pos, int /*removed*/, int added)
-{
+void DisplayLines::onContentsChange(int pos, int /*removed*/, int added) {
     const int newCount = m_doc->blockCount();
     const int delta = newCount - m_blockCount;
     m_blockCount = newCount;
@@ -78,20 +74,19 @@ void DisplayLines::onContentsChange(int pos, int /*removed*/, int added)
     markDirty(std::max(0, from), std::min(to, newCount - 1));
 }
 
-void DisplayLines::checkLayoutKey()
-{
+void DisplayLines::checkLayoutKey() {
     // What wrapping depends on besides the text: the width laid out into, the default font
     // and the margins.
-    const QString key = QString::number(m_doc->pageSize().width()) + u'/' + QString::number(m_doc->textWidth()) +
-                        u'/' + QString::number(m_doc->documentMargin()) + u'/' + m_doc->defaultFont().key();
+    const QString key = QString::number(m_doc->pageSize().width()) + u'/' +
+                        QString::number(m_doc->textWidth()) + u'/' +
+                        QString::number(m_doc->documentMargin()) + u'/' + m_doc->defaultFont().key();
     if (key != m_layoutKey) {
         m_layoutKey = key;
         invalidateAll();
     }
 }
 
-void DisplayLines::syncUpTo(int target)
-{
+void DisplayLines::syncUpTo(int target) {
     QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
     while (!m_dirty.empty() && m_dirty.front().from <= target) {
         Range& r = m_dirty.front();
@@ -113,8 +108,7 @@ void DisplayLines::syncUpTo(int target)
     }
 }
 
-int DisplayLines::lineFromChar(int pos)
-{
+int DisplayLines::lineFromChar(int pos) {
     checkLayoutKey();
     QTextBlock b = m_doc->findBlock(pos);
     if (!b.isValid())
@@ -130,8 +124,7 @@ int DisplayLines::lineFromChar(int pos)
     return line;
 }
 
-int DisplayLines::lineIndex(int line)
-{
+int DisplayLines::lineIndex(int line) {
     checkLayoutKey();
     if (line < 0)
         return -1;

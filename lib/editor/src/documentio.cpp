@@ -22,12 +22,10 @@ namespace {
 // Loading is not an edit the user could take back, and recording it would cost time and memory.
 class UndoSuspender {
 public:
-    explicit UndoSuspender(QTextDocument* doc) : m_doc(doc), m_was(doc->isUndoRedoEnabled())
-    {
+    explicit UndoSuspender(QTextDocument* doc) : m_doc(doc), m_was(doc->isUndoRedoEnabled()) {
         m_doc->setUndoRedoEnabled(false);
     }
-    ~UndoSuspender()
-    {
+    ~UndoSuspender() {
         m_doc->setUndoRedoEnabled(m_was);
         m_doc->clearUndoRedoStacks();
         m_doc->setModified(false);
@@ -40,8 +38,7 @@ private:
 
 // After the rename the new directory entry itself must reach the disk, or a crash could
 // bring the old file back. Best effort: some file systems refuse fsync on a directory.
-void syncDirectoryOf(const QString& path)
-{
+void syncDirectoryOf(const QString& path) {
 #ifdef Q_OS_UNIX
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -56,8 +53,7 @@ void syncDirectoryOf(const QString& path)
 
 } // namespace
 
-QString loadFile(const QString& path, bool plainText, QTextDocument* doc)
-{
+QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
     UndoSuspender undo(doc);
     doc->clear();
     plaintext::forget(doc);
@@ -85,13 +81,11 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc)
     return err;
 }
 
-QByteArray serialize(bool plainText, const QTextDocument* doc)
-{
+QByteArray serialize(bool plainText, const QTextDocument* doc) {
     return plainText ? plaintext::write(doc) : RtfWriter::write(doc);
 }
 
-QString writeFileSafely(const QString& path, const QByteArray& bytes)
-{
+QString writeFileSafely(const QString& path, const QByteArray& bytes) {
     if (QFileInfo(path).isDir())
         return QStringLiteral("Cannot create file %1. %2").arg(path, QStringLiteral("It is a folder."));
     // QSaveFile writes a temporary file in the target's folder, gives it the target's
@@ -113,18 +107,15 @@ QString writeFileSafely(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-QString saveFile(const QString& path, bool plainText, const QTextDocument* doc)
-{
+QString saveFile(const QString& path, bool plainText, const QTextDocument* doc) {
     return writeFileSafely(path, serialize(plainText, doc));
 }
 
-bool isRtfPath(const QString& path)
-{
+bool isRtfPath(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
 }
 
-QString convert(const QString& in, const QString& out)
-{
+QString convert(const QString& in, const QString& out) {
     QTextDocument doc;
     const QString err = loadFile(in, !isRtfPath(in), &doc);
     if (!err.isEmpty())

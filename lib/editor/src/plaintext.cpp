@@ -16,8 +16,7 @@ const char* const BomProperty = "brimloxBom";
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 // CR LF, a lone CR and a lone LF each end a line.
-QString normalizeLineEnds(QString text)
-{
+QString normalizeLineEnds(QString text) {
     if (!text.contains(QLatin1Char('\r')))
         return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -27,8 +26,7 @@ QString normalizeLineEnds(QString text)
 
 } // namespace
 
-Decoded decode(const QByteArray& bytes)
-{
+Decoded decode(const QByteArray& bytes) {
     Decoded d;
     QByteArrayView body(bytes);
     if (body.startsWith(Utf8Bom)) {
@@ -50,16 +48,14 @@ Decoded decode(const QByteArray& bytes)
     return d;
 }
 
-QString read(const QByteArray& bytes, QTextDocument* doc)
-{
+QString read(const QByteArray& bytes, QTextDocument* doc) {
     Decoded d = decode(bytes);
     doc->setPlainText(d.text);
     remember(doc, d.encoding, d.bom);
     return {};
 }
 
-QString textOf(const QTextDocument* doc, QStringView sep)
-{
+QString textOf(const QTextDocument* doc, QStringView sep) {
     QString out;
     out.reserve(doc->characterCount() + doc->blockCount() * (sep.size() - 1));
     bool lineBreaks = false;
@@ -86,8 +82,7 @@ QString textOf(const QTextDocument* doc, QStringView sep)
     return out;
 }
 
-QByteArray write(const QTextDocument* doc)
-{
+QByteArray write(const QTextDocument* doc) {
     const QString text = textOf(doc, u"\r\n");
     const QByteArray encoding = encodingOf(doc);
     if (encoding != Utf8) {
@@ -104,22 +99,21 @@ QByteArray write(const QTextDocument* doc)
     return bytes;
 }
 
-QByteArray encodingOf(const QTextDocument* doc)
-{
+QByteArray encodingOf(const QTextDocument* doc) {
     const QVariant v = doc->property(EncodingProperty);
     return v.isValid() ? v.toByteArray() : QByteArray(Utf8);
 }
 
-bool hasBom(const QTextDocument* doc) { return doc->property(BomProperty).toBool(); }
+bool hasBom(const QTextDocument* doc) {
+    return doc->property(BomProperty).toBool();
+}
 
-void remember(QTextDocument* doc, const QByteArray& encoding, bool bom)
-{
+void remember(QTextDocument* doc, const QByteArray& encoding, bool bom) {
     doc->setProperty(EncodingProperty, encoding);
     doc->setProperty(BomProperty, bom);
 }
 
-void forget(QTextDocument* doc)
-{
+void forget(QTextDocument* doc) {
     doc->setProperty(EncodingProperty, QVariant());
     doc->setProperty(BomProperty, QVariant());
 }

@@ -25,8 +25,7 @@ constexpr int TwipsPerPoint = 20;
 // The hanging offset a bulleted paragraph gets at least, in points.
 constexpr int MinBulletOffset = 10;
 
-bool isStructureMarker(char16_t c)
-{
+bool isStructureMarker(char16_t c) {
     return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1;
 }
 
@@ -37,15 +36,13 @@ bool isStructureMarker(char16_t c)
 // lazily (the visible part at once, the rest in idle time and on demand).
 class LayoutPause {
 public:
-    explicit LayoutPause(QTextDocument* doc, bool active = true) : m_doc(active ? doc : nullptr)
-    {
+    explicit LayoutPause(QTextDocument* doc, bool active = true) : m_doc(active ? doc : nullptr) {
         if (m_doc) {
             m_size = m_doc->pageSize();
             m_doc->setPageSize(QSizeF(0, 0));
         }
     }
-    ~LayoutPause()
-    {
+    ~LayoutPause() {
         if (m_doc)
             m_doc->setPageSize(m_size);
     }
@@ -63,8 +60,7 @@ constexpr int BulkEditChars = 200000;
 
 } // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
-{
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -77,14 +73,12 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
 
 RichEdit::~RichEdit() = default;
 
-void RichEdit::onContentsChanged()
-{
+void RichEdit::onContentsChanged() {
     if (!m_quiet)
         emit changed();
 }
 
-void RichEdit::onCaretOrSelectionMoved()
-{
+void RichEdit::onCaretOrSelectionMoved() {
     // Qt reports a caret move and the selection change it causes separately; the window
     // needs to hear of each new caret/selection once.
     const QTextCursor c = textCursor();
@@ -97,8 +91,7 @@ void RichEdit::onCaretOrSelectionMoved()
 
 // --- Files -------------------------------------------------------------------------------
 
-QString RichEdit::loadFromFile(const QString& path)
-{
+QString RichEdit::loadFromFile(const QString& path) {
     // The reader fills the document in bulk; the window hears of it once, at the end.
     m_quiet = true;
     QString err;
@@ -114,13 +107,11 @@ QString RichEdit::loadFromFile(const QString& path)
     return err;
 }
 
-QString RichEdit::saveToFile(const QString& path)
-{
+QString RichEdit::saveToFile(const QString& path) {
     return documentio::saveFile(path, m_plainText, document());
 }
 
-void RichEdit::clearContent()
-{
+void RichEdit::clearContent() {
     m_quiet = true;
     clear();
     document()->clearUndoRedoStacks();
@@ -132,18 +123,20 @@ void RichEdit::clearContent()
 
 // --- Selection ---------------------------------------------------------------------------
 
-int RichEdit::selStart() const { return textCursor().selectionStart(); }
-int RichEdit::selLength() const { return textCursor().selectionEnd() - textCursor().selectionStart(); }
+int RichEdit::selStart() const {
+    return textCursor().selectionStart();
+}
+int RichEdit::selLength() const {
+    return textCursor().selectionEnd() - textCursor().selectionStart();
+}
 
-void RichEdit::setCaret(int pos)
-{
+void RichEdit::setCaret(int pos) {
     QTextCursor c = textCursor();
     c.setPosition(qBound(0, pos, textLength()));
     setTextCursor(c);
 }
 
-void RichEdit::selectRange(int start, int length)
-{
+void RichEdit::selectRange(int start, int length) {
     QTextCursor c = textCursor();
     c.setPosition(qBound(0, start, textLength()));
     c.setPosition(qBound(0, start + length, textLength()), QTextCursor::KeepAnchor);
@@ -151,16 +144,14 @@ void RichEdit::selectRange(int start, int length)
     ensureCursorVisible();
 }
 
-QString RichEdit::selectedPlainText() const
-{
+QString RichEdit::selectedPlainText() const {
     QString t = textCursor().selectedText();
     t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return t;
 }
 
-void RichEdit::replaceSelection(const QString& text, bool canUndo)
-{
+void RichEdit::replaceSelection(const QString& text, bool canUndo) {
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
@@ -171,27 +162,23 @@ void RichEdit::replaceSelection(const QString& text, bool canUndo)
         document()->clearUndoRedoStacks();
 }
 
-int RichEdit::textLength() const
-{
+int RichEdit::textLength() const {
     return qMax(0, document()->characterCount() - 1);
 }
 
 // --- Display lines -----------------------------------------------------------------------
 
-int RichEdit::lineFromChar(int pos) const
-{
+int RichEdit::lineFromChar(int pos) const {
     return m_lines->lineFromChar(qBound(0, pos, textLength()));
 }
 
-int RichEdit::lineIndex(int line) const
-{
+int RichEdit::lineIndex(int line) const {
     return m_lines->lineIndex(line);
 }
 
 // --- Character attributes ----------------------------------------------------------------
 
-QTextCharFormat RichEdit::selectionCharFormat() const
-{
+QTextCharFormat RichEdit::selectionCharFormat() const {
     const QTextCursor c = textCursor();
     if (!c.hasSelection())
         return c.charFormat(); // includes a format chosen for the next typed text
@@ -201,13 +188,11 @@ QTextCharFormat RichEdit::selectionCharFormat() const
     return first.charFormat();
 }
 
-QFont RichEdit::resolvedFont(const QTextCharFormat& f) const
-{
+QFont RichEdit::resolvedFont(const QTextCharFormat& f) const {
     return f.font().resolve(document()->defaultFont());
 }
 
-TextStyles RichEdit::selStyle() const
-{
+TextStyles RichEdit::selStyle() const {
     const QFont f = resolvedFont(selectionCharFormat());
     TextStyles s;
     if (f.weight() >= QFont::DemiBold)
@@ -221,8 +206,7 @@ TextStyles RichEdit::selStyle() const
     return s;
 }
 
-void RichEdit::setSelStyle(TextStyles styles)
-{
+void RichEdit::setSelStyle(TextStyles styles) {
     QTextCharFormat f;
     f.setFontWeight(styles.testFlag(TextStyle::Bold) ? QFont::Bold : QFont::Normal);
     f.setFontItalic(styles.testFlag(TextStyle::Italic));
@@ -232,16 +216,14 @@ void RichEdit::setSelStyle(TextStyles styles)
     mergeCurrentCharFormat(f);
 }
 
-QColor RichEdit::selColor() const
-{
+QColor RichEdit::selColor() const {
     const QTextCharFormat f = selectionCharFormat();
     if (!f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush)
         return QColor();
     return f.foreground().color();
 }
 
-void RichEdit::setSelColor(const QColor& color)
-{
+void RichEdit::setSelColor(const QColor& color) {
     QTextCursor c = textCursor();
     LayoutPause pause(document(), c.selectionEnd() - c.selectionStart() > BulkEditChars);
     if (color.isValid()) {
@@ -277,8 +259,7 @@ void RichEdit::setSelColor(const QColor& color)
     w.endEditBlock();
 }
 
-QFont RichEdit::selFont() const
-{
+QFont RichEdit::selFont() const {
     QFont f = resolvedFont(selectionCharFormat());
     // Sizes are reported in whole points, truncated.
     if (f.pointSizeF() > 0)
@@ -286,8 +267,7 @@ QFont RichEdit::selFont() const
     return f;
 }
 
-void RichEdit::applyFont(const QFont& font, const QColor& color)
-{
+void RichEdit::applyFont(const QFont& font, const QColor& color) {
     QTextCharFormat f;
     f.setFontFamilies({font.family()});
     if (font.pointSizeF() > 0)
@@ -302,8 +282,7 @@ void RichEdit::applyFont(const QFont& font, const QColor& color)
     mergeCurrentCharFormat(f);
 }
 
-void RichEdit::setDefaultStyle(TextStyles styles)
-{
+void RichEdit::setDefaultStyle(TextStyles styles) {
     // Only the format of text typed next changes (and of the empty paragraph it goes into);
     // the document's default font stays, so that loaded text without a style stays plain.
     setSelStyle(styles);
@@ -320,13 +299,11 @@ void RichEdit::setDefaultStyle(TextStyles styles)
 
 // --- Paragraph attributes ----------------------------------------------------------------
 
-QTextBlockFormat RichEdit::selectionBlockFormat() const
-{
+QTextBlockFormat RichEdit::selectionBlockFormat() const {
     return document()->findBlock(textCursor().selectionStart()).blockFormat();
 }
 
-template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn)
-{
+template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn) {
     const QTextCursor sel = textCursor();
     const QTextBlock last = document()->findBlock(sel.selectionEnd());
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
@@ -345,8 +322,7 @@ template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn)
     c.endEditBlock();
 }
 
-ParaAlignment RichEdit::paraAlignment() const
-{
+ParaAlignment RichEdit::paraAlignment() const {
     const Qt::Alignment a = selectionBlockFormat().alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         return ParaAlignment::Center;
@@ -355,8 +331,7 @@ ParaAlignment RichEdit::paraAlignment() const
     return ParaAlignment::Left;
 }
 
-void RichEdit::setParaAlignment(ParaAlignment a)
-{
+void RichEdit::setParaAlignment(ParaAlignment a) {
     Qt::Alignment qa = Qt::AlignLeft | Qt::AlignAbsolute;
     if (a == ParaAlignment::Right)
         qa = Qt::AlignRight | Qt::AlignAbsolute;
@@ -365,13 +340,11 @@ void RichEdit::setParaAlignment(ParaAlignment a)
     forEachSelectedBlock([qa](const QTextBlock&, QTextBlockFormat& f) { f.setAlignment(qa); });
 }
 
-bool RichEdit::paraBullet() const
-{
+bool RichEdit::paraBullet() const {
     return paraformat::isBulleted(document()->findBlock(textCursor().selectionStart()));
 }
 
-void RichEdit::setParaBullet(bool on)
-{
+void RichEdit::setParaBullet(bool on) {
     const QTextCursor sel = textCursor();
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
@@ -409,32 +382,29 @@ void RichEdit::setParaBullet(bool on)
         }
     }
     forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat& f) {
-        paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f), paraformat::rightIndent(f),
-                               paraformat::isBulleted(b));
+        paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f),
+                               paraformat::rightIndent(f), paraformat::isBulleted(b));
     });
     c.endEditBlock();
 }
 
-int RichEdit::paraFirstIndent() const
-{
+int RichEdit::paraFirstIndent() const {
     return paraformat::toPoints(paraformat::firstIndent(selectionBlockFormat()));
 }
 
-void RichEdit::setParaFirstIndent(int points)
-{
+void RichEdit::setParaFirstIndent(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
-        paraformat::setIndents(f, tw, paraformat::offset(f), paraformat::rightIndent(f), paraformat::isBulleted(b));
+        paraformat::setIndents(f, tw, paraformat::offset(f), paraformat::rightIndent(f),
+                               paraformat::isBulleted(b));
     });
 }
 
-int RichEdit::paraOffset() const
-{
+int RichEdit::paraOffset() const {
     return paraformat::toPoints(paraformat::offset(selectionBlockFormat()));
 }
 
-void RichEdit::setParaOffset(int points)
-{
+void RichEdit::setParaOffset(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), tw, paraformat::rightIndent(f),
@@ -444,8 +414,7 @@ void RichEdit::setParaOffset(int points)
 
 // --- Whole-text operations ---------------------------------------------------------------
 
-void RichEdit::resetToPlainFormatting()
-{
+void RichEdit::resetToPlainFormatting() {
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
@@ -474,8 +443,7 @@ void RichEdit::resetToPlainFormatting()
     setCurrentCharFormat(cf);
 }
 
-int RichEdit::mapCharacters(QChar (*map)(QChar))
-{
+int RichEdit::mapCharacters(QChar (*map)(QChar)) {
     // One span per fragment (one format), from its first to its last changed character, is
     // rewritten in that fragment's format: characters outside the spans are not touched and
     // the ones inside keep their format. Per-character edits would split the text into
@@ -515,7 +483,8 @@ int RichEdit::mapCharacters(QChar (*map)(QChar))
                 last = i;
             }
             if (first >= 0)
-                spans.push_back({frag.position() + int(first), text.mid(first, last - first + 1), frag.charFormat()});
+                spans.push_back(
+                    {frag.position() + int(first), text.mid(first, last - first + 1), frag.charFormat()});
         }
     }
     if (spans.empty())
@@ -544,8 +513,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar))
 
 // --- Search ------------------------------------------------------------------------------
 
-int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const
-{
+int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {
     if (text.isEmpty() || length <= 0)
         return -1;
     const int from = qMax(0, start);
@@ -575,8 +543,7 @@ int RichEdit::findText(const QString& text, int start, int length, bool wholeWor
 
 // --- Keys --------------------------------------------------------------------------------
 
-bool RichEdit::isReserved(QKeyEvent* e) const
-{
+bool RichEdit::isReserved(QKeyEvent* e) const {
     const QKeySequence seq(e->keyCombination());
     for (const QKeySequence& k : m_reserved) {
         if (k.matches(seq) == QKeySequence::ExactMatch)
@@ -585,8 +552,7 @@ bool RichEdit::isReserved(QKeyEvent* e) const
     return false;
 }
 
-bool RichEdit::event(QEvent* e)
-{
+bool RichEdit::event(QEvent* e) {
     // Leave reserved keys to the window's shortcuts instead of claiming them as editing keys.
     if (e->type() == QEvent::ShortcutOverride && isReserved(static_cast<QKeyEvent*>(e))) {
         e->ignore();
@@ -595,8 +561,7 @@ bool RichEdit::event(QEvent* e)
     return QTextEdit::event(e);
 }
 
-void RichEdit::keyPressEvent(QKeyEvent* e)
-{
+void RichEdit::keyPressEvent(QKeyEvent* e) {
     // A reserved key that reaches us belongs to a disabled command: swallow it.
     if (isReserved(e)) {
         e->accept();

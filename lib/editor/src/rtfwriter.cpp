@@ -20,8 +20,7 @@ namespace {
 // that writing needs no per-character encoder calls.
 class Cp1250Table {
 public:
-    Cp1250Table()
-    {
+    Cp1250Table() {
         m_bytes.fill(0);
         QStringDecoder dec("windows-1250", QStringConverter::Flag::Stateless);
         for (int b = 0x80; b <= 0xFF; ++b) {
@@ -37,16 +36,14 @@ private:
     std::array<uchar, 0x10000> m_bytes;
 };
 
-const Cp1250Table& cp1250()
-{
+const Cp1250Table& cp1250() {
     static const Cp1250Table table;
     return table;
 }
 
 const char Hex[] = "0123456789abcdef";
 
-void appendHexByte(QByteArray& out, uchar b)
-{
+void appendHexByte(QByteArray& out, uchar b) {
     out += "\\'";
     out += Hex[b >> 4];
     out += Hex[b & 15];
@@ -54,8 +51,7 @@ void appendHexByte(QByteArray& out, uchar b)
 
 // Appends text as 7-bit RTF. Line breaks inside a paragraph become \line; the markers Qt
 // uses for objects and frames have no text and are dropped.
-void appendText(QByteArray& out, QStringView text)
-{
+void appendText(QByteArray& out, QStringView text) {
     const Cp1250Table& table = cp1250();
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -93,16 +89,14 @@ struct CharKey {
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument* doc) : m_doc(doc)
-    {
+    explicit Writer(const QTextDocument* doc) : m_doc(doc) {
         m_defaultFamily = doc->defaultFont().family();
         if (m_defaultFamily.isEmpty())
             m_defaultFamily = QStringLiteral("Arial");
         m_defaultSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 12.0;
     }
 
-    QByteArray run()
-    {
+    QByteArray run() {
         collectTables();
         QByteArray out;
         out.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
@@ -118,8 +112,7 @@ public:
     }
 
 private:
-    int fontIndex(const QString& family)
-    {
+    int fontIndex(const QString& family) {
         auto it = m_fontIndex.constFind(family);
         if (it != m_fontIndex.constEnd())
             return *it;
@@ -129,8 +122,7 @@ private:
         return i;
     }
 
-    int colorIndex(QRgb rgb)
-    {
+    int colorIndex(QRgb rgb) {
         rgb &= 0xFFFFFF;
         auto it = m_colorIndex.constFind(rgb);
         if (it != m_colorIndex.constEnd())
@@ -141,13 +133,14 @@ private:
         return i;
     }
 
-    CharKey keyOf(const QTextCharFormat& f)
-    {
+    CharKey keyOf(const QTextCharFormat& f) {
         CharKey k;
         const QStringList families = f.fontFamilies().toStringList();
-        k.font = fontIndex(families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first());
-        const double pt = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize()
-                                                                                             : m_defaultSize;
+        k.font =
+            fontIndex(families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first());
+        const double pt = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0
+                              ? f.fontPointSize()
+                              : m_defaultSize;
         k.halfPoints = qMax(1, qRound(pt * 2));
         if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
             k.color = colorIndex(f.foreground().color().rgb());
@@ -158,8 +151,7 @@ private:
         return k;
     }
 
-    void collectTables()
-    {
+    void collectTables() {
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             m_bullets = m_bullets || paraformat::isBulleted(b);
@@ -171,8 +163,7 @@ private:
             m_symbolFont = int(m_fonts.size());
     }
 
-    void writeHeader(QByteArray& out)
-    {
+    void writeHeader(QByteArray& out) {
         out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1051{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
@@ -185,14 +176,13 @@ private:
             out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
         out += "}\r\n{\\colortbl ;";
         for (const QRgb c : std::as_const(m_colors)) {
-            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-                   QByteArray::number(qBlue(c)) + ';';
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
+                   "\\blue" + QByteArray::number(qBlue(c)) + ';';
         }
         out += "}\r\n\\viewkind4\\uc1";
     }
 
-    void writeCharFormat(QByteArray& out, const CharKey& k)
-    {
+    void writeCharFormat(QByteArray& out, const CharKey& k) {
         out += "\\plain\\f" + QByteArray::number(k.font) + "\\fs" + QByteArray::number(k.halfPoints);
         if (k.color)
             out += "\\cf" + QByteArray::number(k.color);
@@ -207,8 +197,7 @@ private:
         out += ' ';
     }
 
-    void writeParaFormat(QByteArray& out, const QTextBlock& b)
-    {
+    void writeParaFormat(QByteArray& out, const QTextBlock& b) {
         const QTextBlockFormat f = b.blockFormat();
         out += "\\pard";
         const bool bullet = paraformat::isBulleted(b);
@@ -236,8 +225,7 @@ private:
             out += "\\ri" + QByteArray::number(right);
     }
 
-    void writeBlock(QByteArray& out, const QTextBlock& b)
-    {
+    void writeBlock(QByteArray& out, const QTextBlock& b) {
         writeParaFormat(out, b);
         auto it = b.begin();
         if (it.atEnd()) {
@@ -272,8 +260,7 @@ private:
 
 } // namespace
 
-QByteArray RtfWriter::write(const QTextDocument* doc)
-{
+QByteArray RtfWriter::write(const QTextDocument* doc) {
     return Writer(doc).run();
 }
 

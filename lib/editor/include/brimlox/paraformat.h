@@ -36,28 +36,24 @@ inline constexpr double TwipsPerPixel = 15.0;
 
 // The indents of a block. A block that never had them set (typed text, pasted HTML) gets
 // them from its display margins so that what is seen is what is saved.
-inline int firstIndent(const QTextBlockFormat& f)
-{
+inline int firstIndent(const QTextBlockFormat& f) {
     if (f.hasProperty(FirstIndentTwips))
         return f.intProperty(FirstIndentTwips);
     return qRound((f.leftMargin() + f.textIndent()) * TwipsPerPixel);
 }
-inline int offset(const QTextBlockFormat& f)
-{
+inline int offset(const QTextBlockFormat& f) {
     if (f.hasProperty(OffsetTwips))
         return f.intProperty(OffsetTwips);
     return qRound(-f.textIndent() * TwipsPerPixel);
 }
-inline int rightIndent(const QTextBlockFormat& f)
-{
+inline int rightIndent(const QTextBlockFormat& f) {
     if (f.hasProperty(RightIndentTwips))
         return f.intProperty(RightIndentTwips);
     return qRound(f.rightMargin() * TwipsPerPixel);
 }
 
 // Sets the three indents (twips) and the display margins that follow from them.
-inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int rightTw, bool bulleted = false)
-{
+inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int rightTw, bool bulleted = false) {
     f.setProperty(FirstIndentTwips, firstTw);
     f.setProperty(OffsetTwips, offsetTw);
     f.setProperty(RightIndentTwips, rightTw);
@@ -68,15 +64,18 @@ inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int right
 }
 
 // Whole points as the window reports them: twips / 20, truncated toward zero.
-inline int toPoints(int twips) { return twips / 20; }
+inline int toPoints(int twips) {
+    return twips / 20;
+}
 
 // True when the block shows a bullet.
-inline bool isBulleted(const QTextBlock& b) { return b.textList() != nullptr; }
+inline bool isBulleted(const QTextBlock& b) {
+    return b.textList() != nullptr;
+}
 
 // Brings the display margins of one block in line with its twips and its list membership.
 // Returns true when the block's format had to change.
-inline bool refreshDisplay(QTextBlock b)
-{
+inline bool refreshDisplay(QTextBlock b) {
     const QTextBlockFormat old = b.blockFormat();
     QTextBlockFormat f = old;
     setIndents(f, firstIndent(old), offset(old), rightIndent(old), isBulleted(b));
@@ -88,8 +87,7 @@ inline bool refreshDisplay(QTextBlock b)
 
 // The same for every bulleted block of a document (used after loading, where the reader may
 // have set the indents before the block joined its list).
-inline void refreshDisplay(QTextDocument* doc)
-{
+inline void refreshDisplay(QTextDocument* doc) {
     // One edit block: a format change outside one relays out a shown document each time.
     QTextCursor c(doc);
     c.beginEditBlock();

@@ -46,16 +46,16 @@ public:
     void clearContent();
 
     // --- Selection ---------------------------------------------------------------------
-    int selStart() const;      // lower end of the selection
-    int selLength() const;     // 0 when nothing is selected
-    void setCaret(int pos);    // empty selection at pos
+    int selStart() const;                    // lower end of the selection
+    int selLength() const;                   // 0 when nothing is selected
+    void setCaret(int pos);                  // empty selection at pos
     void selectRange(int start, int length); // selects and scrolls into view
     QString selectedPlainText() const;
     // Replaces the selection with text in the format of the insertion point; caret after it.
     // With canUndo false the replacement cannot be taken back: the undo history ends there
     // (earlier steps are dropped too, since they refer to text that no longer exists).
     void replaceSelection(const QString& text, bool canUndo = true);
-    int textLength() const;    // length of the whole text as the window counts it (paragraph ends as one char)
+    int textLength() const; // length of the whole text as the window counts it (paragraph ends as one char)
 
     // --- Display lines (wrapped lines count one each) ---------------------------------
     int lineFromChar(int pos) const; // zero-based display line holding pos
@@ -84,9 +84,9 @@ public:
     bool paraBullet() const;
     // Turning bullets on raises a hanging offset below 10 pt to 10 pt; turning them off sets it to 0.
     void setParaBullet(bool on);
-    int paraFirstIndent() const;          // first-line indent in points (twips / 20, truncated)
+    int paraFirstIndent() const; // first-line indent in points (twips / 20, truncated)
     void setParaFirstIndent(int points);
-    int paraOffset() const;               // hanging offset of the following lines, points
+    int paraOffset() const; // hanging offset of the following lines, points
     void setParaOffset(int points);
 
     // --- Whole-text operations --------------------------------------------------------
