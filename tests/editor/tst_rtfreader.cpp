@@ -5,6 +5,7 @@
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
 #include "rtfcodepage.h"
+#include "rtftokenizer.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -46,6 +47,8 @@ QTextCharFormat formatAt(QTextDocument& doc, int pos) {
 class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
+    void tokenizer_data();
+    void tokenizer();
     void text_data();
     void text();
     void builtinCodePageTablesMatchConverters_data();
@@ -69,6 +72,67 @@ private slots:
     void readReplacesContentAndClearsUndo();
     void roundTripThroughWriter();
 };
+
+void TestRtfReader::tokenizer_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("tokens");
+    QTest::newRow("group") << QByteArray("{\\rtf1 a}") << QStringLiteral("{ w:rtf=1 t:a }");
+    QTest::newRow("negative parameter, no delimiter")
+        << QByteArray("\\fs-24x") << QStringLiteral("w:fs=-24 t:x");
+    QTest::newRow("delimiter space eaten once") << QByteArray("\\b0  \\b") << QStringLiteral("w:b=0 t:  w:b");
+    QTest::newRow("minus without digits") << QByteArray("\\x-y") << QStringLiteral("w:x t:-y");
+    QTest::newRow("hex") << QByteArray("\\'e9\\'4F") << QStringLiteral("h:e9 h:4f");
+    QTest::newRow("broken hex") << QByteArray("\\'4}") << QStringLiteral("s:' t:4 }");
+    QTest::newRow("symbols") << QByteArray("\\{\\}\\\\\\~") << QStringLiteral("s:{ s:} s:\\ s:~");
+    QTest::newRow("bin payload") << QByteArray("\\bin3 {}}x") << QStringLiteral("w:bin=3 b:{}} t:x");
+    QTest::newRow("bin past the end") << QByteArray("\\bin9 ab") << QStringLiteral("w:bin=9 b:ab");
+    QTest::newRow("line breaks ignored") << QByteArray("a\r\nb") << QStringLiteral("t:a t:b");
+    QTest::newRow("backslash line break") << QByteArray("\\\r\nx") << QStringLiteral("w:par t:x");
+    QTest::newRow("long keyword cut")
+        << QByteArray("\\" + QByteArray(40, 'k') + " x") << QStringLiteral("w:%1 t:x").arg(QString(32, u'k'));
+    QTest::newRow("huge parameter clamped") << QByteArray("\\u99999999999999 \\u-99999999999")
+                                            << QStringLiteral("w:u=2147483647 w:u=-2147483648");
+    QTest::newRow("lone backslash at end") << QByteArray("a\\") << QStringLiteral("t:a");
+}
+
+void TestRtfReader::tokenizer() {
+    using brimlox::rtf::Token;
+    QFETCH(QByteArray, input);
+    QFETCH(QString, tokens);
+    brimlox::rtf::Tokenizer tok(std::string_view(input.constData(), size_t(input.size())));
+    QStringList seen;
+    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
+        const QString text = QString::fromLatin1(t.text.data(), qsizetype(t.text.size()));
+        switch (t.kind) {
+        case Token::GroupOpen:
+            seen << QStringLiteral("{");
+            break;
+        case Token::GroupClose:
+            seen << QStringLiteral("}");
+            break;
+        case Token::ControlWord:
+            seen << QStringLiteral("w:") + text +
+                        (t.hasParam ? QStringLiteral("=%1").arg(t.param) : QString());
+            break;
+        case Token::ControlSymbol:
+            seen << QStringLiteral("s:") + QLatin1Char(t.symbol);
+            break;
+        case Token::HexByte:
+            seen << QStringLiteral("h:%1").arg(t.byte, 2, 16, QLatin1Char('0'));
+            break;
+        case Token::Text:
+            seen << QStringLiteral("t:") + text;
+            break;
+        case Token::Binary:
+            seen << QStringLiteral("b:") + text;
+            break;
+        case Token::End:
+            break;
+        }
+        QVERIFY(seen.size() < 100);
+    }
+    QCOMPARE(seen.join(QLatin1Char(' ')), tokens);
+}
 
 void TestRtfReader::text_data() {
     QTest::addColumn<QString>("file");
