@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -46,6 +47,17 @@ public:
 
 double ms(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
+}
+
+// CPU time of the process: on a machine shared with other jobs it varies far less than wall time.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+QString cpuNote(double startCpu, int divisor = 1) {
+    return QStringLiteral("cpu %1 ms").arg((cpuMs() - startCpu) / divisor, 0, 'f', 2);
 }
 
 long peakRssMb() {
@@ -133,11 +145,14 @@ void benchKeystroke(SilentDialogs& dialogs, const QString& path) {
         const int n = 200;
         QElapsedTimer t;
         t.start();
+        const double handlersCpu = cpuMs();
         for (int i = 0; i < n; ++i)
             form->RichEdit1Change();
+        const QString handlersNote = cpuNote(handlersCpu, n);
         row(qPrintable(QStringLiteral("keystroke handlers (RichEdit1Change), caret at %1").arg(place.name)),
-            ms(t) / n, "ms", QStringLiteral("mean of %1").arg(n));
+            ms(t) / n, "ms", QStringLiteral("mean of %1, ").arg(n) + handlersNote);
         t.restart();
+        double cpu = cpuMs();
         for (int i = 0; i < n; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -147,7 +162,7 @@ void benchKeystroke(SilentDialogs& dialogs, const QString& path) {
         }
         row(qPrintable(
                 QStringLiteral("typing one character incl. handlers and repaint, at %1").arg(place.name)),
-            ms(t) / n, "ms", QStringLiteral("mean of %1").arg(n));
+            ms(t) / n, "ms", QStringLiteral("mean of %1, ").arg(n) + cpuNote(cpu, n));
     }
     closeWindow(form);
 }
@@ -165,19 +180,24 @@ void benchFind(SilentDialogs& dialogs, const QString& path) {
     const int n = 300;
     QElapsedTimer t;
     t.start();
+    double cpu = cpuMs();
     for (int i = 0; i < n; ++i)
         next->click();
     row("Find next, common word (\"štát\"), per press", ms(t) / n, "ms",
-        QStringLiteral("mean of %1, %2 occurrences").arg(n).arg(countOccurrences(*form, word)));
+        QStringLiteral("mean of %1, %2, %3 occurrences")
+            .arg(n)
+            .arg(cpuNote(cpu, n))
+            .arg(countOccurrences(*form, word)));
 
     // The worst case: a text that is not there, searched through the whole document.
     box->setText(QStringLiteral("zzzqqq"));
     form->RichEdit1->setCaret(0);
     const int before = dialogs.messages;
     t.restart();
+    cpu = cpuMs();
     next->click();
     row("Find next, absent text (whole document, end message)", ms(t), "ms",
-        QStringLiteral("%1 message").arg(dialogs.messages - before));
+        QStringLiteral("%1 message, ").arg(dialogs.messages - before) + cpuNote(cpu));
 
     // From the top to a match near the end.
     QTextDocument* doc = form->RichEdit1->document();
@@ -186,11 +206,12 @@ void benchFind(SilentDialogs& dialogs, const QString& path) {
     form->RichEdit1->setCaret(0);
     box->setText(QStringLiteral("brimloxkoniec"));
     t.restart();
+    cpu = cpuMs();
     next->click();
     row("Find next, only match at the end of the document", ms(t), "ms",
-        QStringLiteral("selected at %1 of %2")
-            .arg(form->RichEdit1->selStart())
-            .arg(form->RichEdit1->textLength()));
+        cpuNote(cpu) + QStringLiteral(", selected at %1 of %2")
+                           .arg(form->RichEdit1->selStart())
+                           .arg(form->RichEdit1->textLength()));
     closeWindow(form);
 }
 
@@ -216,18 +237,21 @@ void benchReplaceAll(SilentDialogs& dialogs, const QString& path, int naiveHits)
     const int before = dialogs.messages;
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuMs();
     child<QPushButton>(form->ReplaceDialog1, "btnReplaceAll")->click();
     const double fast = ms(t);
+    const QString fastCpu = cpuNote(cpu);
     settle();
     const double fastShown = ms(t);
     const int left = countOccurrences(*form, search);
     row("Replace All, one edit block (handler returns)", fast, "ms",
-        QStringLiteral("%1 replacements of \"%2\", %3 left, %4 change notification(s), %5 message(s)")
-            .arg(hits)
-            .arg(search)
-            .arg(left)
-            .arg(changes)
-            .arg(dialogs.messages - before));
+        fastCpu +
+            QStringLiteral(", %1 replacements of \"%2\", %3 left, %4 change notification(s), %5 message(s)")
+                .arg(hits)
+                .arg(search)
+                .arg(left)
+                .arg(changes)
+                .arg(dialogs.messages - before));
     row("Replace All, one edit block, until the window is idle", fastShown, "ms");
     t.restart();
     form->btnKrokSpatClick();
@@ -245,13 +269,15 @@ void benchReplaceAll(SilentDialogs& dialogs, const QString& path, int naiveHits)
     // Select the first match the way the first press does.
     form->ReplaceDialog1->findChild<QPushButton*>(QStringLiteral("btnFindNext"))->click();
     t.restart();
+    const double naiveCpu = cpuMs();
     for (int i = 0; i < naiveHits && !ReplaceEnd; ++i) {
         form->RichEdit1->replaceSelection(form->ReplaceDialog1->replaceText());
         form->ReplaceDialog1Find();
     }
     const double naive = ms(t);
     row(qPrintable(QStringLiteral("Replace naive (handlers per hit), %1 hits").arg(naiveHits)), naive, "ms",
-        QStringLiteral("%1 ms per hit").arg(naive / naiveHits, 0, 'f', 2));
+        QStringLiteral("%1 ms per hit, ").arg(naive / naiveHits, 0, 'f', 2) + cpuNote(naiveCpu, naiveHits) +
+            " per hit");
     row("Replace naive, extrapolated to all hits", naive / naiveHits * hits / 1000.0, "s",
         QStringLiteral("ratio naive / one block = %1x").arg(naive / naiveHits * hits / fast, 0, 'f', 0));
     closeWindow(form);
@@ -273,15 +299,17 @@ void benchDiacritics(SilentDialogs& dialogs, const QString& path) {
     int changes = 0;
     QObject::connect(form->RichEdit1, &brimlox::RichEdit::changed, [&changes] { ++changes; });
     t.restart();
+    const double cpu = cpuMs();
     form->mnuDiaClick();
     const double fast = ms(t);
+    const QString fastCpu = cpuNote(cpu);
     settle();
     const double shown = ms(t);
     row("Diacritics removal, one pass (handler returns)", fast, "ms",
-        QStringLiteral("%1 of %2 characters changed, %3 change notification(s)")
-            .arg(accented)
-            .arg(before.size())
-            .arg(changes));
+        fastCpu + QStringLiteral(", %1 of %2 characters changed, %3 change notification(s)")
+                      .arg(accented)
+                      .arg(before.size())
+                      .arg(changes));
     row("Diacritics removal, until the window is idle", shown, "ms");
     closeWindow(form);
 

@@ -140,6 +140,10 @@ void TForm1::ReplaceDialog1Find() {
 }
 
 void TForm1::ReplaceDialog1Replace(bool replaceAll) {
+    // The modeless dialog stays open beside the preview; the document behind it does not change
+    // there, or the preview would show pages of a text that is gone.
+    if (isPreviewShown())
+        return;
     // The first press after the Replace command first selects the first match from the top.
     if (ReplaceCount == 0) {
         ReplaceDialog1Find();

@@ -68,6 +68,7 @@ private slots:
     void endedDoesNothingUntilFindNext();
     void replaceWithEmptySelectionInsertsNothing();
     void replaceFindNextRestartsAtTop();
+    void replaceWaitsWhilePreviewShows();
 
 private:
     void openReplace(const QString& find, const QString& replace, bool wholeWord = false,
@@ -490,6 +491,20 @@ void TstFind::replaceFindNextRestartsAtTop() {
     QVERIFY(!ReplaceEnd);
     QCOMPARE(findBox(form->ReplaceDialog1)->text(), QStringLiteral("ab")); // not cleared
     QCOMPARE(form->ReplaceDialog1->findText(), QStringLiteral("ab"));
+}
+
+void TstFind::replaceWaitsWhilePreviewShows() {
+    form->RichEdit1->setPlainText(QStringLiteral("a b a"));
+    openReplace(QStringLiteral("a"), QStringLiteral("c"));
+    fixture::action(form.get(), "mnuUkazka")->trigger();
+    QVERIFY(form->isPreviewShown());
+    click(form->ReplaceDialog1, "btnReplaceAll");
+    click(form->ReplaceDialog1, "btnReplace");
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("a b a"));
+    fixture::action(form.get(), "mnuZavrietUkazku")->trigger();
+    QVERIFY(!form->isPreviewShown());
+    click(form->ReplaceDialog1, "btnReplaceAll");
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("c b c"));
 }
 
 QTEST_MAIN(TstFind)
