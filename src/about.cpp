@@ -16,6 +16,8 @@ TfrmAbout::TfrmAbout(brimlox::Dialogs* dialogs, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(298, 238);
     setModal(false);
+    // A helper window: closing the main window ends the program even while this one is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     ui->Image1->setPixmap(QIcon(QStringLiteral(":/icons/brimlox.svg")).pixmap(32, 32));
     ui->Image1->setAccessibleName(QStringLiteral("Brimlox"));
     ui->Comments->setText(QStringLiteral("Autor: ") + brimlox::authorName());

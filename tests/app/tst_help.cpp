@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ private slots:
     void aboutClosesOnEnterAndEsc();
     void aboutMailLink();
     void aboutHomePageLink();
+    void aboutDoesNotKeepTheProgramRunning(); // last: it runs and ends the application's loop
 
 private:
     TfrmAbout* showAbout(TForm1* form);
@@ -303,6 +305,26 @@ void TestHelp::aboutClosesOnEnterAndEsc()
     QTest::mouseClick(about->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
     QVERIFY(!about->isVisible());
     QVERIFY(form->isVisible());
+}
+
+void TestHelp::aboutDoesNotKeepTheProgramRunning()
+{
+    auto form = makeForm(m_dialogs);
+    form->show();
+    TfrmAbout* about = showAbout(form.get());
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    // The program's own event loop must end when the main window closes.
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] { closed = form->close(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    safety.start(5000);
+    QApplication::exec();
+    QVERIFY(closed);
+    QVERIFY2(safety.isActive(), "the About window kept the program running");
+    QCOMPARE(lastClosed.size(), 1);
 }
 
 void TestHelp::aboutMailLink()

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Drives the built program as a person would, in a real X server: start, type, switch to
-# TXT mode through the menu, save under a new name, change the text again and close with
-# Alt+F4, answering "Nie" to the save question. Checks the window title at every step, the
+# TXT mode through the menu, save under a new name, open the About window, change the text
+# again and close with Alt+F4, answering "Nie" to the save question. Checks the window title at every step, the
 # saved file, and that the program ends by itself.
 #
 # Usage (under xvfb-run): e2e_basic.sh PATH_TO_BRIMLOX
@@ -68,6 +68,14 @@ wait_dialog() {
     xdotool windowfocus --sync "$dlg" 2>/dev/null
     echo "ok: dialog '$(xdotool getwindowname "$dlg")' ($1)"
 }
+# A visible window of the program whose title matches the regular expression $1.
+found_named() { dlg=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$dlg" ]; }
+wait_named() {
+    dlg=
+    poll 15 found_named "$1" || fail "no window titled '$1' appeared ($2)"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    echo "ok: window '$(xdotool getwindowname "$dlg")' ($2)"
+}
 dialog_gone() { ! xdotool getwindowname "$dlg" >/dev/null 2>&1 || ! other_window >/dev/null; }
 
 focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; }
@@ -77,8 +85,13 @@ cd "$work" || exit 1
 pid=$!
 
 # 1. Start: an untitled RTF document.
-find_main() { win=$(xdotool search --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
-poll 30 find_main || fail "the main window did not appear"
+find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
+window_or_exited() { find_main || ! kill -0 "$pid" 2>/dev/null; }
+poll 30 window_or_exited
+find_main || {
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before showing its window"; }
+    fail "the main window did not appear"
+}
 expect_title " Brimlox 1.0 - Bez názvu"
 focus_main
 
@@ -120,12 +133,18 @@ grep -q '{\\rtf' "$work/e2e.txt" && fail "TXT mode saved RTF"
 echo "ok: saved $(wc -c <"$work/e2e.txt") bytes"
 focus_main
 
-# 5. Change the text, close with Alt+F4 and do not save.
+# 5. Show the About window (Pomoc > O aplikácii); it stays open beside the main window.
+xdotool key alt+p
+sleep 0.3
+xdotool key a
+wait_named '^ O aplikácii \.\.\.$' "About"
+focus_main
+
+# 6. Change the text, close with Alt+F4 and do not save: the program ends, About and all.
 xdotool type --delay 20 "!"
 sleep 0.3
 xdotool key alt+F4
-wait_dialog "close query"
-[ "$(xdotool getwindowname "$dlg")" = " Overenie" ] || fail "the close question has the caption '$(xdotool getwindowname "$dlg")'"
+wait_named '^ Overenie$' "close query"
 xdotool key alt+n
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 poll 15 exited || fail "the program did not end after answering Nie"
