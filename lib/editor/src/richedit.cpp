@@ -43,7 +43,8 @@ public:
         }
     }
     ~LayoutPause() {
-        if (m_doc)
+        // If the widget set a new width meanwhile (its scroll bar came or went), that one holds.
+        if (m_doc && m_doc->pageSize() == QSizeF(0, 0))
             m_doc->setPageSize(m_size);
     }
     LayoutPause(const LayoutPause&) = delete;
