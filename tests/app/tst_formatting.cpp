@@ -122,6 +122,9 @@ private slots:
     void firstLineIndent_data();
     void firstLineIndent();
 
+    // Last: an exception thrown through Qt's signal delivery.
+    void syncFlagClearedAfterException();
+
 private:
     RecordingDialogs dialogs;
     std::unique_ptr<TForm1> form;
@@ -553,6 +556,26 @@ void TstFormatting::firstLineIndent() {
     QCOMPARE(form->RichEdit1->paraFirstIndent(), expected);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(act(form.get(), qPrintable(it.key()))->isChecked(), it.value());
+}
+
+// A failure while the buttons are set (here a listener of a button that throws) leaves the
+// flag cleared, so the paragraph commands do not stay blocked.
+void TstFormatting::syncFlagClearedAfterException() {
+    setRuns(form.get(), {{QStringLiteral("aa"), {}}, {QStringLiteral("bb"), TextStyle::Bold}});
+    form->RichEdit1->setCaret(1);
+    bool thrown = false;
+    const auto connection = connect(act(form.get(), "btnTucne"), &QAction::toggled, this, [&thrown] {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("listener failed");
+        }
+    });
+    const QSignalBlocker quiet(form->RichEdit1); // only the direct call below runs the sync
+    form->RichEdit1->setCaret(4);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->ZmenaVyberu());
+    disconnect(connection);
+    QVERIFY(thrown);
+    QVERIFY(!form->SyncingSelection);
 }
 
 QTEST_MAIN(TstFormatting)
