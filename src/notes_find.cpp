@@ -32,7 +32,8 @@ public:
         }
     }
     ~LayoutPause() {
-        if (m_doc)
+        // A width the widget set meanwhile (its scroll bar came or went) holds.
+        if (m_doc && m_doc->pageSize() == QSizeF(0, 0))
             m_doc->setPageSize(m_size);
     }
     LayoutPause(const LayoutPause&) = delete;
