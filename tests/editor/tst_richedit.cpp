@@ -562,10 +562,13 @@ void TestRichEdit::mapCharactersKeepsFormatting() {
     QVERIFY(!e.selColor().isValid());
     e.selectRange(8, 2);
     QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
-    // One undo step takes it all back; the selection stays where it was.
+    // Like a new text, the mapping cannot be undone, and the history stays usable after it.
+    QVERIFY(!e.document()->isUndoAvailable());
     e.undo();
-    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Ťažký č\náá"));
-    QCOMPARE(e.mapCharacters(stripAccent), 6);
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
+    QTest::keyClicks(&e, QStringLiteral("x"));
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
     QCOMPARE(e.mapCharacters(stripAccent), 0);
 
     // A font given to the whole text survives.

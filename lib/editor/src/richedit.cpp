@@ -9,7 +9,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextFragment>
 #include <QTextList>
 
@@ -493,6 +492,10 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
     const int caret = textCursor().position(), anchor = textCursor().anchor();
     {
         LayoutPause pause(document(), textLength() > BulkEditChars);
+        // Like writing the whole text anew, the mapping ends the undo history; recording it
+        // would double the time it takes.
+        const bool undo = document()->isUndoRedoEnabled();
+        document()->setUndoRedoEnabled(false);
         QTextCursor c(document());
         c.beginEditBlock();
         for (const Span& sp : spans) {
@@ -501,6 +504,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
             c.insertText(sp.text, sp.format);
         }
         c.endEditBlock();
+        document()->setUndoRedoEnabled(undo);
     }
     // Put back a selection that a rewritten span moved (this makes Qt lay out up to it).
     if (textCursor().position() != caret || textCursor().anchor() != anchor) {

@@ -95,6 +95,7 @@ public:
     void resetToPlainFormatting();
     // Replaces every character that differs, in one pass and one edit block; returns how
     // many characters changed. map returns the replacement for a char (or the char itself).
+    // Like replacing the whole text, it cannot be undone: the undo history ends there.
     int mapCharacters(QChar (*map)(QChar));
 
     // --- Search -----------------------------------------------------------------------
