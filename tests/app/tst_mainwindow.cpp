@@ -194,6 +194,8 @@ private slots:
     void showingChangesNothing_data();
     void showingChangesNothing();
     void windowSizeAndEditorFont();
+    void textInsetFollowsResize_data();
+    void textInsetFollowsResize();
     void commandLineStart_data();
     void commandLineStart();
     void commandLineOnlyFirstArgument();
@@ -359,6 +361,38 @@ void TestMainWindow::windowSizeAndEditorFont()
     QTest::keyClick(form->RichEdit1, Qt::Key_Tab);
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("abc\t"));
     QVERIFY(form->RichEdit1->hasFocus());
+}
+
+void TestMainWindow::textInsetFollowsResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as started") << QSize();
+    QTest::newRow("smaller") << QSize(520, 320);
+    QTest::newRow("larger") << QSize(900, 650);
+}
+
+// The text keeps 20 px away from every edge of the editor, whatever the window's size.
+void TestMainWindow::textInsetFollowsResize()
+{
+    QFETCH(QSize, size);
+    auto form = shownForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (size.isValid()) {
+        form->resize(size);
+        QTRY_COMPARE(form->size(), size);
+    }
+    type(form.get(), QStringLiteral("Text"));
+    brimlox::RichEdit* ed = form->RichEdit1;
+    const QRect area = ed->contentsRect();
+    const QRect text = ed->viewport()->geometry();
+    QCOMPARE(text.left() - area.left(), 20);
+    QCOMPARE(text.top() - area.top(), 20);
+    QVERIFY2(area.right() - text.right() >= 20, qPrintable(QStringLiteral("%1").arg(area.right() - text.right())));
+    QVERIFY(area.bottom() - text.bottom() >= 20);
+    // The first character starts right at the inset, with no further margin.
+    ed->setCaret(0);
+    QVERIFY(ed->cursorRect().left() <= 2);
+    QVERIFY(ed->cursorRect().top() <= 2);
 }
 
 void TestMainWindow::commandLineStart_data()
