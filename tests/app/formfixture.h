@@ -16,34 +16,29 @@
 namespace fixture {
 
 // A main window started with args (empty: untitled start), answering through dialogs.
-inline std::unique_ptr<TForm1> makeForm(ScriptedDialogs& dialogs, const QStringList& args = {})
-{
+inline std::unique_ptr<TForm1> makeForm(ScriptedDialogs& dialogs, const QStringList& args = {}) {
     return std::make_unique<TForm1>(&dialogs, args);
 }
 
-inline QAction* action(TForm1* form, const char* name)
-{
+inline QAction* action(TForm1* form, const char* name) {
     auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
     if (!a)
         qWarning("no action named %s", name);
     return a;
 }
 
-inline QMenu* menu(TForm1* form, const char* name)
-{
+inline QMenu* menu(TForm1* form, const char* name) {
     return form->findChild<QMenu*>(QString::fromLatin1(name));
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
 }
 
-inline QByteArray readFile(const QString& path)
-{
+inline QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -51,16 +46,15 @@ inline QByteArray readFile(const QString& path)
 }
 
 // Types text into the editor as a person would (ASCII only: QTest asserts on other keys).
-inline void type(TForm1* form, const QString& text)
-{
+inline void type(TForm1* form, const QString& text) {
     QTest::keyClicks(form->RichEdit1, text);
 }
 
 inline const QString kSaveQuestionCaption = QStringLiteral(" Overenie");
-inline const QString kWriteErrorText = QStringLiteral("Disk nie je pripravený na zápis, súbor nebol uložený!");
+inline const QString kWriteErrorText =
+    QStringLiteral("Disk nie je pripravený na zápis, súbor nebol uložený!");
 
-inline QString saveQuestion(const QString& fileName)
-{
+inline QString saveQuestion(const QString& fileName) {
     return QStringLiteral("Aktuálny dokument »") + fileName + QStringLiteral("« bol zmenený. Uložiť zmeny?");
 }
 

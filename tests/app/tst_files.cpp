@@ -76,8 +76,7 @@ private:
     QString m_oldCwd;
 };
 
-void TestFiles::init()
-{
+void TestFiles::init() {
     m_dialogs = ScriptedDialogs();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -86,14 +85,12 @@ void TestFiles::init()
     QDir::setCurrent(m_dir->path());
 }
 
-void TestFiles::cleanup()
-{
+void TestFiles::cleanup() {
     QDir::setCurrent(m_oldCwd);
     m_dir.reset();
 }
 
-std::unique_ptr<TForm1> TestFiles::startWithFile(const QString& name, const QByteArray& content)
-{
+std::unique_ptr<TForm1> TestFiles::startWithFile(const QString& name, const QByteArray& content) {
     const QString p = path(name);
     if (!writeFile(p, content))
         return nullptr;
@@ -103,8 +100,7 @@ std::unique_ptr<TForm1> TestFiles::startWithFile(const QString& name, const QByt
 // ---------------------------------------------------------------------------------------
 // The save-changes query, asked by each of its four callers
 
-void TestFiles::saveQuestionBranches_data()
-{
+void TestFiles::saveQuestionBranches_data() {
     QTest::addColumn<int>("caller");
     QTest::addColumn<bool>("titled");
     QTest::addColumn<int>("answer");
@@ -121,7 +117,8 @@ void TestFiles::saveQuestionBranches_data()
         row("yes, titled, written") << c.caller << true << int(Button::Yes) << 0 << false << true;
         row("yes, titled, write fails") << c.caller << true << int(Button::Yes) << 0 << true << false;
         row("yes, untitled, dialog accepted") << c.caller << false << int(Button::Yes) << 1 << false << true;
-        row("yes, untitled, dialog cancelled") << c.caller << false << int(Button::Yes) << -1 << false << false;
+        row("yes, untitled, dialog cancelled")
+            << c.caller << false << int(Button::Yes) << -1 << false << false;
         row("yes, untitled, write fails") << c.caller << false << int(Button::Yes) << 1 << true << false;
         row("no, titled") << c.caller << true << int(Button::No) << 0 << false << true;
         row("no, untitled") << c.caller << false << int(Button::No) << 0 << false << true;
@@ -130,8 +127,7 @@ void TestFiles::saveQuestionBranches_data()
     }
 }
 
-void TestFiles::saveQuestionBranches()
-{
+void TestFiles::saveQuestionBranches() {
     QFETCH(int, caller);
     QFETCH(bool, titled);
     QFETCH(int, answer);
@@ -140,7 +136,8 @@ void TestFiles::saveQuestionBranches()
     QFETCH(bool, goesOn);
 
     const QString docPath = path(QStringLiteral("doc.txt"));
-    std::unique_ptr<TForm1> form = titled ? startWithFile(QStringLiteral("doc.txt"), "old\n") : makeForm(m_dialogs);
+    std::unique_ptr<TForm1> form =
+        titled ? startWithFile(QStringLiteral("doc.txt"), "old\n") : makeForm(m_dialogs);
     QVERIFY(form);
     form->show();
     type(form.get(), QStringLiteral("new text"));
@@ -163,10 +160,18 @@ void TestFiles::saveQuestionBranches()
 
     bool closed = false;
     switch (caller) {
-    case CallNew: form->mnuNovyClick(); break;
-    case CallOpen: form->mnuOtvoritClick(); break;
-    case CallClose: closed = form->close(); break;
-    case CallHelp: form->mnuPomocnikClick(); break; // no help document in this folder
+    case CallNew:
+        form->mnuNovyClick();
+        break;
+    case CallOpen:
+        form->mnuOtvoritClick();
+        break;
+    case CallClose:
+        closed = form->close();
+        break;
+    case CallHelp:
+        form->mnuPomocnikClick();
+        break; // no help document in this folder
     }
 
     QVERIFY(!m_dialogs.messages.isEmpty());
@@ -219,8 +224,7 @@ void TestFiles::saveQuestionBranches()
     QCOMPARE(m_dialogs.unexpected, 0);
 }
 
-void TestFiles::saveQuestionShowsNameAsHeld()
-{
+void TestFiles::saveQuestionShowsNameAsHeld() {
     // A relative name stays relative in the question, untitled names keep their extension.
     auto form = makeForm(m_dialogs);
     form->FileName = QStringLiteral("Bez názvu.txt");
@@ -235,8 +239,7 @@ void TestFiles::saveQuestionShowsNameAsHeld()
 // ---------------------------------------------------------------------------------------
 // New
 
-void TestFiles::newResetsDocumentKeepsMode_data()
-{
+void TestFiles::newResetsDocumentKeepsMode_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("rtf");
     QTest::newRow("RTF document") << QStringLiteral("a.rtf") << true;
@@ -244,8 +247,7 @@ void TestFiles::newResetsDocumentKeepsMode_data()
     QTest::newRow("TXT keeping its extension") << QStringLiteral("a.log") << false;
 }
 
-void TestFiles::newResetsDocumentKeepsMode()
-{
+void TestFiles::newResetsDocumentKeepsMode() {
     QFETCH(QString, start);
     QFETCH(bool, rtf);
     auto form = startWithFile(start, rtf ? kRtfHello : QByteArray("text\n"));
@@ -271,8 +273,7 @@ void TestFiles::newResetsDocumentKeepsMode()
     QCOMPARE(form->OpenDialog1.filterIndex, openDialogBefore.filterIndex);
 }
 
-void TestFiles::newRestoresDefaultStyle()
-{
+void TestFiles::newRestoresDefaultStyle() {
     auto form = makeForm(m_dialogs);
     form->RichEdit1->setSelStyle(brimlox::TextStyle::Bold | brimlox::TextStyle::Italic);
     type(form.get(), QStringLiteral("x"));
@@ -289,8 +290,7 @@ void TestFiles::newRestoresDefaultStyle()
 // ---------------------------------------------------------------------------------------
 // Open
 
-void TestFiles::openByFilter_data()
-{
+void TestFiles::openByFilter_data() {
     QTest::addColumn<QString>("onDisk");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("typed");
@@ -301,8 +301,8 @@ void TestFiles::openByFilter_data()
     QTest::addColumn<QString>("saveFilter");
     QTest::addColumn<QString>("saveDefaultExt");
 
-    QTest::newRow("RTF filter, RTF file") << "a.rtf" << kRtfHello << "a.rtf" << 1 << "a.rtf" << true
-                                          << "Hello world" << kRtfFilter << "rtf";
+    QTest::newRow("RTF filter, RTF file")
+        << "a.rtf" << kRtfHello << "a.rtf" << 1 << "a.rtf" << true << "Hello world" << kRtfFilter << "rtf";
     QTest::newRow("RTF filter, typed .txt reads the .rtf")
         << "b.rtf" << kRtfHello << "b.txt" << 1 << "b.rtf" << true << "Hello world" << kRtfFilter << "rtf";
     QTest::newRow("RTF filter, plain content read as text")
@@ -311,18 +311,19 @@ void TestFiles::openByFilter_data()
     QTest::newRow("RTF filter, only the upper-case spelling exists")
         << "K.RTF" << kRtfHello << "K.RTF" << 1 << "K.RTF" << true << "Hello world" << kRtfFilter << "rtf";
     QTest::newRow("text filter, typed .rtf reads the .txt")
-        << "d.txt" << QByteArray("plain") << "d.rtf" << 2 << "d.txt" << false << "plain" << kTxtFilter << "txt";
+        << "d.txt" << QByteArray("plain") << "d.rtf" << 2 << "d.txt" << false << "plain" << kTxtFilter
+        << "txt";
     QTest::newRow("text filter, name without extension gets .txt")
-        << "e.txt" << QByteArray("plain e") << "e" << 2 << "e.txt" << false << "plain e" << kTxtFilter << "txt";
+        << "e.txt" << QByteArray("plain e") << "e" << 2 << "e.txt" << false << "plain e" << kTxtFilter
+        << "txt";
     QTest::newRow("all files, RTF file shows its source")
-        << "f.rtf" << kRtfHello << "f.rtf" << 3 << "f.rtf" << false << QString::fromLatin1(kRtfHello) << kTxtFilter
-        << "";
-    QTest::newRow("all files, other extension") << "g.log" << QByteArray("log line") << "g.log" << 3 << "g.log"
-                                                << false << "log line" << kTxtFilter << "";
+        << "f.rtf" << kRtfHello << "f.rtf" << 3 << "f.rtf" << false << QString::fromLatin1(kRtfHello)
+        << kTxtFilter << "";
+    QTest::newRow("all files, other extension") << "g.log" << QByteArray("log line") << "g.log" << 3
+                                                << "g.log" << false << "log line" << kTxtFilter << "";
 }
 
-void TestFiles::openByFilter()
-{
+void TestFiles::openByFilter() {
     QFETCH(QString, onDisk);
     QFETCH(QByteArray, content);
     QFETCH(QString, typed);
@@ -364,8 +365,7 @@ void TestFiles::openByFilter()
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
-void TestFiles::openRemembersFilterAndName()
-{
+void TestFiles::openRemembersFilterAndName() {
     QVERIFY(writeFile(path("a.txt"), "one"));
     QVERIFY(writeFile(path("b.txt"), "two"));
     auto form = makeForm(m_dialogs);
@@ -380,8 +380,7 @@ void TestFiles::openRemembersFilterAndName()
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("two"));
 }
 
-void TestFiles::openCancelledChangesNothing()
-{
+void TestFiles::openCancelledChangesNothing() {
     auto form = startWithFile("keep.txt", "kept");
     QVERIFY(form);
     m_dialogs.openAnswers.enqueue(ScriptedDialogs::cancel());
@@ -394,8 +393,7 @@ void TestFiles::openCancelledChangesNothing()
     QVERIFY(!form->Modified);
 }
 
-void TestFiles::openCancelledAfterSavingKeepsTheSave()
-{
+void TestFiles::openCancelledAfterSavingKeepsTheSave() {
     auto form = startWithFile("keep.txt", "kept");
     QVERIFY(form);
     QTest::keyClick(form->RichEdit1, Qt::Key_End);
@@ -409,8 +407,7 @@ void TestFiles::openCancelledAfterSavingKeepsTheSave()
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("kept more"));
 }
 
-void TestFiles::openMissingFileReportsAndKeepsTitle()
-{
+void TestFiles::openMissingFileReportsAndKeepsTitle() {
     auto form = startWithFile("keep.txt", "kept");
     QVERIFY(form);
     // The RTF filter turns the typed name into one that does not exist.
@@ -434,8 +431,7 @@ void TestFiles::openMissingFileReportsAndKeepsTitle()
 // ---------------------------------------------------------------------------------------
 // Save and Save As
 
-void TestFiles::saveUnmodifiedDoesNothing()
-{
+void TestFiles::saveUnmodifiedDoesNothing() {
     auto form = makeForm(m_dialogs);
     form->mnuUlozitClick();
     action(form.get(), "btnUlozit")->trigger();
@@ -444,8 +440,7 @@ void TestFiles::saveUnmodifiedDoesNothing()
     QVERIFY(!QFileInfo::exists(path(kUntitled)));
 }
 
-void TestFiles::saveUntitledNames_data()
-{
+void TestFiles::saveUntitledNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("asksForName");
     QTest::newRow("Bez názvu") << "Bez názvu" << true;
@@ -457,8 +452,7 @@ void TestFiles::saveUntitledNames_data()
     QTest::newRow("a path ending in the untitled name") << "<dir>/Bez názvu.rtf" << false;
 }
 
-void TestFiles::saveUntitledNames()
-{
+void TestFiles::saveUntitledNames() {
     QFETCH(QString, name);
     QFETCH(bool, asksForName);
     name.replace(QStringLiteral("<dir>"), m_dir->path());
@@ -477,8 +471,7 @@ void TestFiles::saveUntitledNames()
     QCOMPARE(m_dialogs.unexpected, 0);
 }
 
-void TestFiles::saveTitledWritesWithoutDialog()
-{
+void TestFiles::saveTitledWritesWithoutDialog() {
     auto form = startWithFile("doc.txt", "one");
     QVERIFY(form);
     const QString titleBefore = form->windowTitle();
@@ -497,8 +490,7 @@ void TestFiles::saveTitledWritesWithoutDialog()
     QCOMPARE(readFile(path("doc.txt")), QByteArray("changed on disk"));
 }
 
-void TestFiles::saveAsSetsTitleWithoutLeadingBlank()
-{
+void TestFiles::saveAsSetsTitleWithoutLeadingBlank() {
     auto form = makeForm(m_dialogs);
     form->show();
     // Save As works on an unchanged document too.
@@ -529,8 +521,7 @@ void TestFiles::saveAsSetsTitleWithoutLeadingBlank()
     QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - Bez názvu"));
 }
 
-void TestFiles::saveAsKeepsModeWhateverTheExtension()
-{
+void TestFiles::saveAsKeepsModeWhateverTheExtension() {
     auto form = makeForm(m_dialogs);
     type(form.get(), QStringLiteral("rich"));
     m_dialogs.saveAnswers.enqueue(ScriptedDialogs::accept(path("x.txt")));
@@ -547,8 +538,7 @@ void TestFiles::saveAsKeepsModeWhateverTheExtension()
     QVERIFY(!form->isRtfMode());
 }
 
-void TestFiles::saveAsCancelledChangesNothing()
-{
+void TestFiles::saveAsCancelledChangesNothing() {
     auto form = startWithFile("doc.txt", "one");
     QVERIFY(form);
     type(form.get(), QStringLiteral("x"));
@@ -562,16 +552,14 @@ void TestFiles::saveAsCancelledChangesNothing()
     QCOMPARE(readFile(path("doc.txt")), QByteArray("one"));
 }
 
-void TestFiles::saveAsTxtFilterGovernsNextDefaultExt_data()
-{
+void TestFiles::saveAsTxtFilterGovernsNextDefaultExt_data() {
     QTest::addColumn<int>("filterIndex");
     QTest::addColumn<QString>("nextDefaultExt");
     QTest::newRow("text files") << 1 << "txt";
     QTest::newRow("any extension") << 2 << "";
 }
 
-void TestFiles::saveAsTxtFilterGovernsNextDefaultExt()
-{
+void TestFiles::saveAsTxtFilterGovernsNextDefaultExt() {
     QFETCH(int, filterIndex);
     QFETCH(QString, nextDefaultExt);
     auto form = startWithFile("doc.txt", "one");
@@ -592,8 +580,7 @@ void TestFiles::saveAsTxtFilterGovernsNextDefaultExt()
 // ---------------------------------------------------------------------------------------
 // Failed writes: reported, nothing lost, the document stays changed
 
-void TestFiles::failedWrite_data()
-{
+void TestFiles::failedWrite_data() {
     QTest::addColumn<bool>("saveAs");
     QTest::addColumn<QString>("target");
     QTest::newRow("save as, missing folder") << true << "missing/sub/doc.txt";
@@ -602,8 +589,7 @@ void TestFiles::failedWrite_data()
     QTest::newRow("save, missing folder") << false << "missing/doc.txt";
 }
 
-void TestFiles::failedWrite()
-{
+void TestFiles::failedWrite() {
     QFETCH(bool, saveAs);
     QFETCH(QString, target);
     QVERIFY(QDir(m_dir->path()).mkdir("folder.txt"));
@@ -644,8 +630,7 @@ void TestFiles::failedWrite()
     QCOMPARE(m_dialogs.messages[2].text, kWriteErrorText);
 }
 
-void TestFiles::failedWriteOnFullDisk()
-{
+void TestFiles::failedWriteOnFullDisk() {
     const QString mountPoint = path("small");
     QVERIFY(QDir().mkpath(mountPoint));
     QProcess mount;
@@ -688,8 +673,7 @@ void TestFiles::failedWriteOnFullDisk()
 // ---------------------------------------------------------------------------------------
 // The close query
 
-void TestFiles::closeQuery_data()
-{
+void TestFiles::closeQuery_data() {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
@@ -700,8 +684,7 @@ void TestFiles::closeQuery_data()
     QTest::newRow("changed, yes, saved") << true << int(Button::Yes) << true << 1;
 }
 
-void TestFiles::closeQuery()
-{
+void TestFiles::closeQuery() {
     QFETCH(bool, modified);
     QFETCH(int, answer);
     QFETCH(bool, closes);
@@ -723,8 +706,7 @@ void TestFiles::closeQuery()
         QCOMPARE(readFile(path("doc.txt")), QByteArray("one"));
 }
 
-void TestFiles::exitRunsCloseQuery()
-{
+void TestFiles::exitRunsCloseQuery() {
     auto form = makeForm(m_dialogs);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -18,8 +18,9 @@ using namespace fixture;
 
 namespace {
 
-const QString kMissingHelp = QStringLiteral(
-    "Na disku som nenašiel súbor pomocníka »brimlox.rtf«.\n\r\n\rProsím, použite on-line pomocníka na stránke autora.");
+const QString kMissingHelp =
+    QStringLiteral("Na disku som nenašiel súbor pomocníka »brimlox.rtf«.\n\r\n\rProsím, použite on-line "
+                   "pomocníka na stránke autora.");
 const QByteArray kHelpRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pomocn\\'edk Brimlox\\par}";
 
 } // namespace
@@ -58,8 +59,7 @@ private:
     QString m_oldCwd;
 };
 
-void TestHelp::init()
-{
+void TestHelp::init() {
     m_dialogs = ScriptedDialogs();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -67,8 +67,7 @@ void TestHelp::init()
     QDir::setCurrent(m_dir->path());
 }
 
-void TestHelp::cleanup()
-{
+void TestHelp::cleanup() {
     QDir::setCurrent(m_oldCwd);
     m_dir.reset();
 }
@@ -76,8 +75,7 @@ void TestHelp::cleanup()
 // ---------------------------------------------------------------------------------------
 // Help from disk
 
-void TestHelp::helpFromDisk_data()
-{
+void TestHelp::helpFromDisk_data() {
     QTest::addColumn<bool>("txtMode");
     QTest::addColumn<bool>("viaF1");
     QTest::newRow("RTF mode, menu") << false << false;
@@ -85,8 +83,7 @@ void TestHelp::helpFromDisk_data()
     QTest::newRow("F1 in the editor") << false << true;
 }
 
-void TestHelp::helpFromDisk()
-{
+void TestHelp::helpFromDisk() {
     QFETCH(bool, txtMode);
     QFETCH(bool, viaF1);
     QVERIFY(writeFile(m_dir->filePath("brimlox.rtf"), kHelpRtf));
@@ -119,15 +116,13 @@ void TestHelp::helpFromDisk()
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
-void TestHelp::helpMissing_data()
-{
+void TestHelp::helpMissing_data() {
     QTest::addColumn<bool>("folderInstead");
     QTest::newRow("no such file") << false;
     QTest::newRow("a folder named brimlox.rtf") << true;
 }
 
-void TestHelp::helpMissing()
-{
+void TestHelp::helpMissing() {
     QFETCH(bool, folderInstead);
     if (folderInstead)
         QVERIFY(QDir(m_dir->path()).mkdir("brimlox.rtf"));
@@ -149,16 +144,14 @@ void TestHelp::helpMissing()
     QCOMPARE(form->windowTitle(), title);
 }
 
-void TestHelp::helpQueryFirst_data()
-{
+void TestHelp::helpQueryFirst_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("missingNotice");
     QTest::newRow("no: notice follows") << int(Button::No) << true;
     QTest::newRow("cancel: nothing more") << int(Button::Cancel) << false;
 }
 
-void TestHelp::helpQueryFirst()
-{
+void TestHelp::helpQueryFirst() {
     QFETCH(int, answer);
     QFETCH(bool, missingNotice);
     auto form = makeForm(m_dialogs);
@@ -175,8 +168,7 @@ void TestHelp::helpQueryFirst()
     QCOMPARE(form->panelText(0), QStringLiteral(" Zmenený"));
 }
 
-void TestHelp::helpFollowsCurrentFolder()
-{
+void TestHelp::helpFollowsCurrentFolder() {
     QTemporaryDir other;
     QVERIFY(writeFile(other.filePath("brimlox.rtf"), kHelpRtf));
     auto form = makeForm(m_dialogs);
@@ -188,8 +180,7 @@ void TestHelp::helpFollowsCurrentFolder()
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("Pomocník Brimlox"));
 }
 
-void TestHelp::helpFollowsFolderOfOpenedFile()
-{
+void TestHelp::helpFollowsFolderOfOpenedFile() {
     // The file dialogs do not restore the current folder, so help looks where the user opened a file.
     QTemporaryDir other;
     QVERIFY(writeFile(other.filePath("brimlox.rtf"), kHelpRtf));
@@ -203,8 +194,7 @@ void TestHelp::helpFollowsFolderOfOpenedFile()
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("Pomocník Brimlox"));
 }
 
-void TestHelp::helpDocumentIsSavedInPlace()
-{
+void TestHelp::helpDocumentIsSavedInPlace() {
     QVERIFY(writeFile(m_dir->filePath("brimlox.rtf"), kHelpRtf));
     auto form = makeForm(m_dialogs);
     form->mnuPomocnikClick();
@@ -221,14 +211,14 @@ void TestHelp::helpDocumentIsSavedInPlace()
 // ---------------------------------------------------------------------------------------
 // On-line help
 
-void TestHelp::onlineHelp()
-{
+void TestHelp::onlineHelp() {
     auto form = makeForm(m_dialogs);
     type(form.get(), QStringLiteral("doc"));
     action(form.get(), "mnuOnLine")->trigger();
     QCOMPARE(m_dialogs.openedUrls.size(), 1);
     const QUrl url = m_dialogs.openedUrls[0];
-    QCOMPARE(url.toString(), QStringLiteral("https://") + brimlox::homePageHost() + QStringLiteral("/pomoc/brimlox.htm"));
+    QCOMPARE(url.toString(),
+             QStringLiteral("https://") + brimlox::homePageHost() + QStringLiteral("/pomoc/brimlox.htm"));
     QCOMPARE(url.host(), brimlox::homePageHost());
     QCOMPARE(url.path(), QStringLiteral("/pomoc/brimlox.htm"));
     QVERIFY(!url.hasQuery());
@@ -240,14 +230,12 @@ void TestHelp::onlineHelp()
 // ---------------------------------------------------------------------------------------
 // About
 
-TfrmAbout* TestHelp::showAbout(TForm1* form)
-{
+TfrmAbout* TestHelp::showAbout(TForm1* form) {
     action(form, "mnuOAplikacii")->trigger();
     return form->frmAbout;
 }
 
-static int visibleAboutWindows()
-{
+static int visibleAboutWindows() {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<TfrmAbout*>(w) && w->isVisible())
@@ -255,8 +243,7 @@ static int visibleAboutWindows()
     return n;
 }
 
-void TestHelp::aboutShowsOneWindow()
-{
+void TestHelp::aboutShowsOneWindow() {
     auto form = makeForm(m_dialogs);
     form->show();
     TfrmAbout* about = showAbout(form.get());
@@ -265,11 +252,13 @@ void TestHelp::aboutShowsOneWindow()
     QCOMPARE(about->windowTitle(), QStringLiteral(" O aplikácii ..."));
     QCOMPARE(about->findChild<QLabel*>("ProductName")->text(), QStringLiteral("Brimlox 1.0"));
     QCOMPARE(about->findChild<QLabel*>("Label4")->text(), QStringLiteral("(Jednoduchý textový editor)"));
-    QCOMPARE(about->findChild<QLabel*>("Comments")->text(), QStringLiteral("Autor: ") + brimlox::authorName());
+    QCOMPARE(about->findChild<QLabel*>("Comments")->text(),
+             QStringLiteral("Autor: ") + brimlox::authorName());
     QCOMPARE(about->findChild<QLabel*>("Label3")->text(), brimlox::contactEmail());
     QCOMPARE(about->findChild<QLabel*>("Label6")->text(), brimlox::homePageHost());
     QCOMPARE(about->findChild<QLabel*>("Label3")->toolTip(), QStringLiteral(" Pošlite mi e-mail "));
-    QCOMPARE(about->findChild<QLabel*>("Label6")->toolTip(), QStringLiteral(" Navštívte moju domovskú stránku "));
+    QCOMPARE(about->findChild<QLabel*>("Label6")->toolTip(),
+             QStringLiteral(" Navštívte moju domovskú stránku "));
     QVERIFY(!about->isModal());
     // The main window stays usable beside it.
     QVERIFY(form->isEnabled());
@@ -281,16 +270,14 @@ void TestHelp::aboutShowsOneWindow()
     QVERIFY(m_dialogs.messages.isEmpty());
 }
 
-void TestHelp::aboutClosesOnEnterAndEsc_data()
-{
+void TestHelp::aboutClosesOnEnterAndEsc_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
     QTest::newRow("Esc") << int(Qt::Key_Escape);
 }
 
-void TestHelp::aboutClosesOnEnterAndEsc()
-{
+void TestHelp::aboutClosesOnEnterAndEsc() {
     QFETCH(int, key);
     auto form = makeForm(m_dialogs);
     form->show();
@@ -307,8 +294,7 @@ void TestHelp::aboutClosesOnEnterAndEsc()
     QVERIFY(form->isVisible());
 }
 
-void TestHelp::aboutDoesNotKeepTheProgramRunning()
-{
+void TestHelp::aboutDoesNotKeepTheProgramRunning() {
     auto form = makeForm(m_dialogs);
     form->show();
     TfrmAbout* about = showAbout(form.get());
@@ -327,8 +313,7 @@ void TestHelp::aboutDoesNotKeepTheProgramRunning()
     QCOMPARE(lastClosed.size(), 1);
 }
 
-void TestHelp::aboutMailLink()
-{
+void TestHelp::aboutMailLink() {
     auto form = makeForm(m_dialogs);
     TfrmAbout* about = showAbout(form.get());
     QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -347,8 +332,7 @@ void TestHelp::aboutMailLink()
     QVERIFY(about->isVisible());
 }
 
-void TestHelp::aboutHomePageLink()
-{
+void TestHelp::aboutHomePageLink() {
     auto form = makeForm(m_dialogs);
     TfrmAbout* about = showAbout(form.get());
     QVERIFY(QTest::qWaitForWindowExposed(about));

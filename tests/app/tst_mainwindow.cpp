@@ -29,8 +29,8 @@ const QString kRtfFilter = QStringLiteral("Formát RTF|*.rtf");
 const QString kTxtFilter = QStringLiteral("Textové súbory|*.txt|Ľubovolná prípona|*.*");
 const QString kToTxtQuestion =
     QStringLiteral("      Prepnúť do textového režimu?\n\rFormátovacie vlastnosti textu sa stratia!");
-const QString kToRtfNotice = QStringLiteral(
-    "       Program Brimlox bude prepnutý do režimu RTF.\n\rTeraz môžete využívať všetky formátovacie vlastnosti textu.");
+const QString kToRtfNotice = QStringLiteral("       Program Brimlox bude prepnutý do režimu RTF.\n\rTeraz "
+                                            "môžete využívať všetky formátovacie vlastnosti textu.");
 const QByteArray kRtfHello = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello {\\b world}\\par}";
 
 // One row per command: its doors and what each door shows.
@@ -47,6 +47,7 @@ struct Command {
     const char* popupCaption;
 };
 
+// clang-format off
 const Command kCommands[] = {
     {"mnuNovyClick", "mnuNovy", "mnuSubor", "&Nový", " Vytvoriť nový dokument", "Ctrl+N", "btnNovy", " Nový ", nullptr, nullptr},
     {"mnuOtvoritClick", "mnuOtvorit", "mnuSubor", "&Otvoriť ...", " Otvoriť dokument z disku", "Ctrl+O", "btnOtvorit", " Otvoriť ", nullptr, nullptr},
@@ -85,26 +86,27 @@ const Command kCommands[] = {
     {"mnuOnLineClick", "mnuOnLine", "mnuPomoc", "P&omocník Brimlox - On-line", " Otvoriť Pomocníka z web-stránky", "", nullptr, nullptr, nullptr, nullptr},
     {"mnuOAplikaciiClick", "mnuOAplikacii", "mnuPomoc", "O &aplikácii ...", " Základné informácie o aplikácii", "", nullptr, nullptr, nullptr, nullptr},
 };
+// clang-format on
 
 // The 24 formatting controls that follow the editing mode.
 const char* const kFormattingControls[] = {
-    "btnTucne",  "btnKurziva",   "btnPodciarknute", "btnVlavo",   "btnCentrovat", "btnVpravo",
-    "btnZoznam", "btnZmensit",   "btnZvacsit",      "btnFarba",   "mnuFarba",     "mnuTucne",
-    "mnuKurziva", "mnuPodciarknute", "mnuVlavo",    "mnuCentrovat", "mnuVpravo",  "mnuOdrazky",
-    "mnuZmensit", "mnuZvacsit",  "pmnuTucne",       "pmnuKurziva", "pmnuPodciarknute", "pmnuFarba",
+    "btnTucne",   "btnKurziva",      "btnPodciarknute", "btnVlavo",     "btnCentrovat",     "btnVpravo",
+    "btnZoznam",  "btnZmensit",      "btnZvacsit",      "btnFarba",     "mnuFarba",         "mnuTucne",
+    "mnuKurziva", "mnuPodciarknute", "mnuVlavo",        "mnuCentrovat", "mnuVpravo",        "mnuOdrazky",
+    "mnuZmensit", "mnuZvacsit",      "pmnuTucne",       "pmnuKurziva",  "pmnuPodciarknute", "pmnuFarba",
 };
 
-QString longPart(const QString& hint)
-{
+QString longPart(const QString& hint) {
     const int bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-QStringList namesOf(const QList<QAction*>& actions)
-{
+QStringList namesOf(const QList<QAction*>& actions) {
     QStringList out;
     for (QAction* a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+        out << (a->isSeparator() ? QStringLiteral("-")
+                : a->menu()      ? a->menu()->objectName()
+                                 : a->objectName());
     return out;
 }
 
@@ -119,8 +121,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshot(TForm1* form, const ScriptedDialogs& d)
-{
+Snapshot snapshot(TForm1* form, const ScriptedDialogs& d) {
     Snapshot s;
     s.html = form->RichEdit1->toHtml();
     s.title = form->windowTitle();
@@ -148,35 +149,33 @@ Snapshot snapshot(TForm1* form, const ScriptedDialogs& d)
     return s;
 }
 
-char* describe(const Snapshot& s)
-{
-    return qstrdup(qPrintable(QStringLiteral("text=%1 sel=%2+%3 mod=%4 rtf=%5 preview=%6 panels=%7 msgs=%8 "
-                                             "open=%9 save=%10 font=%11 color=%12 print=%13 urls=%14 windows=%15 "
-                                             "clip=%16 title=%17")
-                                  .arg(s.html.size())
-                                  .arg(s.selStart)
-                                  .arg(s.selLength)
-                                  .arg(s.modified)
-                                  .arg(s.rtf)
-                                  .arg(s.preview)
-                                  .arg(s.panels)
-                                  .arg(s.messages)
-                                  .arg(s.opens)
-                                  .arg(s.saves)
-                                  .arg(s.fonts)
-                                  .arg(s.colors)
-                                  .arg(s.prints)
-                                  .arg(s.urls)
-                                  .arg(s.windows)
-                                  .arg(s.clipboard, s.title)));
+char* describe(const Snapshot& s) {
+    return qstrdup(
+        qPrintable(QStringLiteral("text=%1 sel=%2+%3 mod=%4 rtf=%5 preview=%6 panels=%7 msgs=%8 "
+                                  "open=%9 save=%10 font=%11 color=%12 print=%13 urls=%14 windows=%15 "
+                                  "clip=%16 title=%17")
+                       .arg(s.html.size())
+                       .arg(s.selStart)
+                       .arg(s.selLength)
+                       .arg(s.modified)
+                       .arg(s.rtf)
+                       .arg(s.preview)
+                       .arg(s.panels)
+                       .arg(s.messages)
+                       .arg(s.opens)
+                       .arg(s.saves)
+                       .arg(s.fonts)
+                       .arg(s.colors)
+                       .arg(s.prints)
+                       .arg(s.urls)
+                       .arg(s.windows)
+                       .arg(s.clipboard, s.title)));
 }
 
 } // namespace
 
 namespace QTest {
-template <>
-char* toString(const Snapshot& s)
-{
+template <> char* toString(const Snapshot& s) {
     return describe(s);
 }
 } // namespace QTest
@@ -248,13 +247,11 @@ private:
     QString m_oldCwd;
 };
 
-void TestMainWindow::initTestCase()
-{
+void TestMainWindow::initTestCase() {
     brimlox::installTranslations(*qApp);
 }
 
-void TestMainWindow::init()
-{
+void TestMainWindow::init() {
     m_dialogs = ScriptedDialogs();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -263,14 +260,12 @@ void TestMainWindow::init()
     QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
 }
 
-void TestMainWindow::cleanup()
-{
+void TestMainWindow::cleanup() {
     QDir::setCurrent(m_oldCwd);
     m_dir.reset();
 }
 
-std::unique_ptr<TForm1> TestMainWindow::shownForm(const QStringList& args)
-{
+std::unique_ptr<TForm1> TestMainWindow::shownForm(const QStringList& args) {
     auto form = makeForm(m_dialogs, args);
     form->show();
     form->activateWindow();
@@ -283,8 +278,7 @@ std::unique_ptr<TForm1> TestMainWindow::shownForm(const QStringList& args)
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-void TestMainWindow::untitledStart()
-{
+void TestMainWindow::untitledStart() {
     auto form = makeForm(m_dialogs);
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - Bez názvu"));
@@ -315,16 +309,14 @@ void TestMainWindow::untitledStart()
         QCOMPARE(form->statusPanel(i)->width(), widths[i]);
 }
 
-void TestMainWindow::showingChangesNothing_data()
-{
+void TestMainWindow::showingChangesNothing_data() {
     QTest::addColumn<bool>("withFile");
     QTest::newRow("untitled") << false;
     QTest::newRow("started with a file") << true;
 }
 
 // Showing, resizing and focusing the window are no edits: the document stays unchanged.
-void TestMainWindow::showingChangesNothing()
-{
+void TestMainWindow::showingChangesNothing() {
     QFETCH(bool, withFile);
     QVERIFY(writeFile(m_dir->filePath("doc.txt"), "text"));
     auto form = shownForm(withFile ? QStringList{m_dir->filePath("doc.txt")} : QStringList{});
@@ -337,8 +329,7 @@ void TestMainWindow::showingChangesNothing()
     QVERIFY(m_dialogs.messages.isEmpty());
 }
 
-void TestMainWindow::windowSizeAndEditorFont()
-{
+void TestMainWindow::windowSizeAndEditorFont() {
     auto form = shownForm();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->frameGeometry().size(), QSize(700, 500));
@@ -346,7 +337,8 @@ void TestMainWindow::windowSizeAndEditorFont()
     QVERIFY(form->RichEdit1->isVisible());
     QVERIFY(form->RichEdit1->width() >= 690);
     const QFontInfo info(form->RichEdit1->font());
-    QVERIFY2(info.family().contains(QStringLiteral("Liberation Sans")) || info.family().contains(QStringLiteral("Arial")),
+    QVERIFY2(info.family().contains(QStringLiteral("Liberation Sans")) ||
+                 info.family().contains(QStringLiteral("Arial")),
              qPrintable(info.family()));
     QCOMPARE(info.pixelSize(), 16);
     QVERIFY(!info.bold() && !info.italic() && !info.underline() && !info.strikeOut());
@@ -363,8 +355,7 @@ void TestMainWindow::windowSizeAndEditorFont()
     QVERIFY(form->RichEdit1->hasFocus());
 }
 
-void TestMainWindow::textInsetFollowsResize_data()
-{
+void TestMainWindow::textInsetFollowsResize_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("as started") << QSize();
     QTest::newRow("smaller") << QSize(520, 320);
@@ -372,8 +363,7 @@ void TestMainWindow::textInsetFollowsResize_data()
 }
 
 // The text keeps 20 px away from every edge of the editor, whatever the window's size.
-void TestMainWindow::textInsetFollowsResize()
-{
+void TestMainWindow::textInsetFollowsResize() {
     QFETCH(QSize, size);
     auto form = shownForm();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -387,7 +377,8 @@ void TestMainWindow::textInsetFollowsResize()
     const QRect text = ed->viewport()->geometry();
     QCOMPARE(text.left() - area.left(), 20);
     QCOMPARE(text.top() - area.top(), 20);
-    QVERIFY2(area.right() - text.right() >= 20, qPrintable(QStringLiteral("%1").arg(area.right() - text.right())));
+    QVERIFY2(area.right() - text.right() >= 20,
+             qPrintable(QStringLiteral("%1").arg(area.right() - text.right())));
     QVERIFY(area.bottom() - text.bottom() >= 20);
     // The first character starts right at the inset, with no further margin.
     ed->setCaret(0);
@@ -395,8 +386,7 @@ void TestMainWindow::textInsetFollowsResize()
     QVERIFY(ed->cursorRect().top() <= 2);
 }
 
-void TestMainWindow::commandLineStart_data()
-{
+void TestMainWindow::commandLineStart_data() {
     QTest::addColumn<QString>("onDisk");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("argument");
@@ -405,28 +395,41 @@ void TestMainWindow::commandLineStart_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("defaultExt");
 
-    QTest::newRow(".rtf") << "a.rtf" << kRtfHello << "a.rtf" << "a.rtf" << true << "Hello world" << "rtf";
-    QTest::newRow(".RtF gets a lower-case extension")
-        << "b.rtf" << kRtfHello << "b.RtF" << "b.rtf" << true << "Hello world" << "rtf";
-    QTest::newRow(".txt") << "c.txt" << QByteArray("one\ntwo") << "c.txt" << "c.txt" << false << "one\ntwo" << "txt";
-    QTest::newRow(".TXT gets a lower-case extension")
-        << "d.txt" << QByteArray("dee") << "d.TXT" << "d.txt" << false << "dee" << "txt";
+    QTest::newRow(".rtf") << "a.rtf" << kRtfHello << "a.rtf"
+                          << "a.rtf" << true << "Hello world"
+                          << "rtf";
+    QTest::newRow(".RtF gets a lower-case extension") << "b.rtf" << kRtfHello << "b.RtF"
+                                                      << "b.rtf" << true << "Hello world"
+                                                      << "rtf";
+    QTest::newRow(".txt") << "c.txt" << QByteArray("one\ntwo") << "c.txt"
+                          << "c.txt" << false << "one\ntwo"
+                          << "txt";
+    QTest::newRow(".TXT gets a lower-case extension") << "d.txt" << QByteArray("dee") << "d.TXT"
+                                                      << "d.txt" << false << "dee"
+                                                      << "txt";
     QTest::newRow("only the upper-case spelling exists: it is the one read")
-        << "U.TXT" << QByteArray("upper") << "U.TXT" << "U.TXT" << false << "upper" << "txt";
-    QTest::newRow("other extension keeps it") << "e.log" << QByteArray("log") << "e.log" << "e.log" << false << "log"
+        << "U.TXT" << QByteArray("upper") << "U.TXT"
+        << "U.TXT" << false << "upper"
+        << "txt";
+    QTest::newRow("other extension keeps it") << "e.log" << QByteArray("log") << "e.log"
+                                              << "e.log" << false << "log"
                                               << "";
-    QTest::newRow("no extension") << "README" << QByteArray("read me") << "README" << "README" << false << "read me"
+    QTest::newRow("no extension") << "README" << QByteArray("read me") << "README"
+                                  << "README" << false << "read me"
                                   << "";
     QTest::newRow("only the last extension counts")
-        << "f.rtf.bak" << kRtfHello << "f.rtf.bak" << "f.rtf.bak" << false << QString::fromLatin1(kRtfHello) << "";
+        << "f.rtf.bak" << kRtfHello << "f.rtf.bak"
+        << "f.rtf.bak" << false << QString::fromLatin1(kRtfHello) << "";
     QTest::newRow("RTF content in a .txt shows the markup")
-        << "g.txt" << kRtfHello << "g.txt" << "g.txt" << false << QString::fromLatin1(kRtfHello) << "txt";
+        << "g.txt" << kRtfHello << "g.txt"
+        << "g.txt" << false << QString::fromLatin1(kRtfHello) << "txt";
     QTest::newRow("a dot in a folder name is no extension")
-        << "h.d/doc" << QByteArray("in folder") << "h.d/doc" << "h.d/doc" << false << "in folder" << "";
+        << "h.d/doc" << QByteArray("in folder") << "h.d/doc"
+        << "h.d/doc" << false << "in folder"
+        << "";
 }
 
-void TestMainWindow::commandLineStart()
-{
+void TestMainWindow::commandLineStart() {
     QFETCH(QString, onDisk);
     QFETCH(QByteArray, content);
     QFETCH(QString, argument);
@@ -467,8 +470,7 @@ void TestMainWindow::commandLineStart()
     QVERIFY(readFile(m_dir->filePath(expectedName)).contains("!"));
 }
 
-void TestMainWindow::commandLineOnlyFirstArgument()
-{
+void TestMainWindow::commandLineOnlyFirstArgument() {
     QVERIFY(writeFile(m_dir->filePath("first.txt"), "first"));
     QVERIFY(writeFile(m_dir->filePath("second.rtf"), kRtfHello));
     auto form = makeForm(m_dialogs, {m_dir->filePath("first.txt"), m_dir->filePath("second.rtf")});
@@ -477,22 +479,32 @@ void TestMainWindow::commandLineOnlyFirstArgument()
     QVERIFY(!form->isRtfMode());
 }
 
-void TestMainWindow::commandLineBadFile_data()
-{
+void TestMainWindow::commandLineBadFile_data() {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("folder"); // created in place of a file
     QTest::addColumn<QString>("expectedName");
     QTest::addColumn<bool>("rtf");
-    QTest::newRow("missing .txt") << "<dir>/nope.txt" << "" << "<dir>/nope.txt" << false;
-    QTest::newRow("missing .RTF") << "<dir>/nope.RTF" << "" << "<dir>/nope.rtf" << true;
-    QTest::newRow("missing, other extension") << "<dir>/nope.dat" << "" << "<dir>/nope.dat" << false;
-    QTest::newRow("a folder named .rtf") << "<dir>/folder.rtf" << "folder.rtf" << "<dir>/folder.rtf" << true;
-    QTest::newRow("a folder without extension") << "<dir>/folder" << "folder" << "<dir>/folder" << false;
-    QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt" << "" << "<dir>/no/such/doc.txt" << false;
+    QTest::newRow("missing .txt") << "<dir>/nope.txt"
+                                  << ""
+                                  << "<dir>/nope.txt" << false;
+    QTest::newRow("missing .RTF") << "<dir>/nope.RTF"
+                                  << ""
+                                  << "<dir>/nope.rtf" << true;
+    QTest::newRow("missing, other extension") << "<dir>/nope.dat"
+                                              << ""
+                                              << "<dir>/nope.dat" << false;
+    QTest::newRow("a folder named .rtf") << "<dir>/folder.rtf"
+                                         << "folder.rtf"
+                                         << "<dir>/folder.rtf" << true;
+    QTest::newRow("a folder without extension") << "<dir>/folder"
+                                                << "folder"
+                                                << "<dir>/folder" << false;
+    QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt"
+                                               << ""
+                                               << "<dir>/no/such/doc.txt" << false;
 }
 
-void TestMainWindow::commandLineBadFile()
-{
+void TestMainWindow::commandLineBadFile() {
     QFETCH(QString, argument);
     QFETCH(QString, folder);
     QFETCH(QString, expectedName);
@@ -533,8 +545,7 @@ void TestMainWindow::commandLineBadFile()
 // ---------------------------------------------------------------------------------------
 // Modes
 
-void TestMainWindow::switchToTxtResetsFormatting()
-{
+void TestMainWindow::switchToTxtResetsFormatting() {
     auto form = makeForm(m_dialogs);
     brimlox::RichEdit* ed = form->RichEdit1;
     type(form.get(), QStringLiteral("Nadpis"));
@@ -592,15 +603,13 @@ void TestMainWindow::switchToTxtResetsFormatting()
     QCOMPARE(m_dialogs.saveRequests.size(), 1);
 }
 
-void TestMainWindow::switchToTxtCancelled_data()
-{
+void TestMainWindow::switchToTxtCancelled_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("Cancel") << int(Button::Cancel);
     QTest::newRow("box closed") << int(Button::None);
 }
 
-void TestMainWindow::switchToTxtCancelled()
-{
+void TestMainWindow::switchToTxtCancelled() {
     QFETCH(int, answer);
     QVERIFY(writeFile(m_dir->filePath("doc.rtf"), kRtfHello));
     auto form = makeForm(m_dialogs, {m_dir->filePath("doc.rtf")});
@@ -624,8 +633,7 @@ void TestMainWindow::switchToTxtCancelled()
     QVERIFY(action(form.get(), "btnTucne")->isEnabled());
 }
 
-void TestMainWindow::switchToRtf()
-{
+void TestMainWindow::switchToRtf() {
     QVERIFY(writeFile(m_dir->filePath("doc.txt"), "plain"));
     auto form = makeForm(m_dialogs, {m_dir->filePath("doc.txt")});
     const QString html = form->RichEdit1->toHtml();
@@ -654,8 +662,7 @@ void TestMainWindow::switchToRtf()
     QCOMPARE(readFile(m_dir->filePath("doc.txt")), QByteArray("plain"));
 }
 
-void TestMainWindow::switchToCurrentModeDoesNothing()
-{
+void TestMainWindow::switchToCurrentModeDoesNothing() {
     auto form = makeForm(m_dialogs);
     action(form.get(), "mnuRTF")->trigger();
     QVERIFY(m_dialogs.messages.isEmpty());
@@ -674,8 +681,7 @@ void TestMainWindow::switchToCurrentModeDoesNothing()
     QVERIFY(!form->Modified);
 }
 
-void TestMainWindow::formattingControlsFollowMode()
-{
+void TestMainWindow::formattingControlsFollowMode() {
     auto form = makeForm(m_dialogs);
     const QSet<QString> formatting = [] {
         QSet<QString> s;
@@ -710,8 +716,7 @@ void TestMainWindow::formattingControlsFollowMode()
 // ---------------------------------------------------------------------------------------
 // Status bar and hints
 
-void TestMainWindow::typingMarksChanged()
-{
+void TestMainWindow::typingMarksChanged() {
     QVERIFY(writeFile(m_dir->filePath("doc.txt"), "saved"));
     auto form = makeForm(m_dialogs, {m_dir->filePath("doc.txt")});
     QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
@@ -723,8 +728,7 @@ void TestMainWindow::typingMarksChanged()
     QCOMPARE(form->panelText(5), QString());
 }
 
-void TestMainWindow::caretPosition()
-{
+void TestMainWindow::caretPosition() {
     auto form = shownForm();
     brimlox::RichEdit* ed = form->RichEdit1;
     type(form.get(), QStringLiteral("first"));
@@ -749,8 +753,7 @@ void TestMainWindow::caretPosition()
     QCOMPARE(form->panelText(4), QStringLiteral("S:   3"));
 }
 
-void TestMainWindow::caretPositionOnWrappedLines()
-{
+void TestMainWindow::caretPositionOnWrappedLines() {
     auto form = shownForm();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     brimlox::RichEdit* ed = form->RichEdit1;
@@ -777,8 +780,7 @@ void TestMainWindow::caretPositionOnWrappedLines()
     QVERIFY(form->panelText(4).mid(3).trimmed().toInt() < para.size());
 }
 
-void TestMainWindow::caretPositionLargeRow()
-{
+void TestMainWindow::caretPositionLargeRow() {
     auto form = makeForm(m_dialogs);
     QStringList lines;
     for (int i = 0; i < 1234; ++i)
@@ -792,8 +794,7 @@ void TestMainWindow::caretPositionLargeRow()
     QCOMPARE(form->panelText(4), QStringLiteral("S:   1"));
 }
 
-void TestMainWindow::toolButtonHints_data()
-{
+void TestMainWindow::toolButtonHints_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("longHint");
@@ -807,8 +808,7 @@ void TestMainWindow::toolButtonHints_data()
     }
 }
 
-void TestMainWindow::toolButtonHints()
-{
+void TestMainWindow::toolButtonHints() {
     QFETCH(QString, button);
     QFETCH(QString, tooltip);
     QFETCH(QString, longHint);
@@ -828,8 +828,7 @@ void TestMainWindow::toolButtonHints()
     QCOMPARE(form->panelText(2), QString());
 }
 
-void TestMainWindow::menuItemHints()
-{
+void TestMainWindow::menuItemHints() {
     auto form = shownForm();
     QMenu* format = menu(form.get(), "mnuFormat");
     format->popup(form->mapToGlobal(QPoint(10, 10)));
@@ -852,8 +851,7 @@ void TestMainWindow::menuItemHints()
     QVERIFY(!format->toolTipsVisible());
 }
 
-void TestMainWindow::previewPanelHints()
-{
+void TestMainWindow::previewPanelHints() {
     auto form = shownForm();
     auto* close = form->findChild<QPushButton*>("btnZavriUkazku");
     QVERIFY(close);
@@ -872,27 +870,30 @@ void TestMainWindow::previewPanelHints()
 // ---------------------------------------------------------------------------------------
 // Commands and their doors
 
-void TestMainWindow::mainMenuLayout()
-{
+void TestMainWindow::mainMenuLayout() {
     auto form = makeForm(m_dialogs);
     auto* bar = form->findChild<QMenuBar*>("MainMenu1");
     QVERIFY(bar);
     QCOMPARE(form->menuBar(), bar);
-    QCOMPARE(namesOf(bar->actions()), QStringList({"mnuSubor", "mnuUpravy", "mnuFormat", "mnuSpecialne", "mnuPomoc",
-                                                   "mnuUkazka2"}));
+    QCOMPARE(namesOf(bar->actions()),
+             QStringList({"mnuSubor", "mnuUpravy", "mnuFormat", "mnuSpecialne", "mnuPomoc", "mnuUkazka2"}));
     const struct {
         const char* name;
         const char* title;
         QStringList items;
     } menus[] = {
-        {"mnuSubor", "&Súbor",
-         {"mnuNovy", "mnuOtvorit", "mnuUlozit", "mnuUlozitAko", "-", "mnuUkazka", "mnuTlacit", "-", "mnuKoniec"}},
-        {"mnuUpravy", "Úpr&avy",
+        {"mnuSubor",
+         "&Súbor",
+         {"mnuNovy", "mnuOtvorit", "mnuUlozit", "mnuUlozitAko", "-", "mnuUkazka", "mnuTlacit", "-",
+          "mnuKoniec"}},
+        {"mnuUpravy",
+         "Úpr&avy",
          {"mnuKrokSpat", "-", "mnuVystrihnut", "mnuKopirovat", "mnuPrilepit", "-", "mnuVybratVsetko", "-",
           "mnuHladat", "mnuNahradit"}},
-        {"mnuFormat", "&Formát",
-         {"mnuFont", "mnuFarba", "-", "mnuTucne", "mnuKurziva", "mnuPodciarknute", "-", "mnuVlavo", "mnuCentrovat",
-          "mnuVpravo", "-", "mnuOdrazky", "mnuZmensit", "mnuZvacsit"}},
+        {"mnuFormat",
+         "&Formát",
+         {"mnuFont", "mnuFarba", "-", "mnuTucne", "mnuKurziva", "mnuPodciarknute", "-", "mnuVlavo",
+          "mnuCentrovat", "mnuVpravo", "-", "mnuOdrazky", "mnuZmensit", "mnuZvacsit"}},
         {"mnuSpecialne", "Šp&eciálne", {"mnuRTFTXT", "mnuVlozit", "-", "mnuDia", "-", "mnuVelke", "mnuMale"}},
         {"mnuRTFTXT", "&RTF / TXT", {"mnuRTF", "mnuTXT"}},
         {"mnuVlozit", "Vl&ožiť", {"mnuDatum", "mnuCas", "mnuDatumCas"}},
@@ -916,16 +917,38 @@ void TestMainWindow::mainMenuLayout()
     QCOMPARE(action(form.get(), "mnuZavrietUkazku")->text(), QStringLiteral("&Zavrieť ukážku"));
 }
 
-void TestMainWindow::toolBarLayout()
-{
+void TestMainWindow::toolBarLayout() {
     auto form = shownForm();
     auto* bar = form->findChild<QToolBar*>("ToolBar1");
     QVERIFY(bar);
-    QCOMPARE(namesOf(bar->actions()),
-             QStringList({"btnNovy", "btnOtvorit", "btnUlozit", "btnTlacit", "-", "btnUkazka", "-", "btnVystrihnut",
-                          "btnKopirovat", "btnVlozit", "btnKrokSpat", "-", "btnTucne", "btnKurziva",
-                          "btnPodciarknute", "-", "btnVlavo", "btnCentrovat", "btnVpravo", "-", "btnZoznam",
-                          "btnZmensit", "btnZvacsit", "-", "btnFont", "btnFarba", "btnHladat", "btnNahradit"}));
+    QCOMPARE(namesOf(bar->actions()), QStringList({"btnNovy",
+                                                   "btnOtvorit",
+                                                   "btnUlozit",
+                                                   "btnTlacit",
+                                                   "-",
+                                                   "btnUkazka",
+                                                   "-",
+                                                   "btnVystrihnut",
+                                                   "btnKopirovat",
+                                                   "btnVlozit",
+                                                   "btnKrokSpat",
+                                                   "-",
+                                                   "btnTucne",
+                                                   "btnKurziva",
+                                                   "btnPodciarknute",
+                                                   "-",
+                                                   "btnVlavo",
+                                                   "btnCentrovat",
+                                                   "btnVpravo",
+                                                   "-",
+                                                   "btnZoznam",
+                                                   "btnZmensit",
+                                                   "btnZvacsit",
+                                                   "-",
+                                                   "btnFont",
+                                                   "btnFarba",
+                                                   "btnHladat",
+                                                   "btnNahradit"}));
     QCOMPARE(form->toolBarArea(bar), Qt::TopToolBarArea);
     // Each tool button widget carries the name of its action, and no shortcut of its own.
     for (QAction* a : bar->actions()) {
@@ -940,21 +963,19 @@ void TestMainWindow::toolBarLayout()
     }
 }
 
-void TestMainWindow::popupMenuLayout()
-{
+void TestMainWindow::popupMenuLayout() {
     auto form = makeForm(m_dialogs);
     QMenu* popup = form->findChild<QMenu*>("PopupMenu1");
     QVERIFY(popup);
     QCOMPARE(namesOf(popup->actions()),
-             QStringList({"pmnuVystrihnut", "pmnuKopirovat", "pmnuPrilepit", "-", "pmnuVybratVsetko", "-", "pmnuTucne",
-                          "pmnuKurziva", "pmnuPodciarknute", "-", "pmnuVelke", "pmnuMale", "-", "pmnuFont",
-                          "pmnuFarba"}));
+             QStringList({"pmnuVystrihnut", "pmnuKopirovat", "pmnuPrilepit", "-", "pmnuVybratVsetko", "-",
+                          "pmnuTucne", "pmnuKurziva", "pmnuPodciarknute", "-", "pmnuVelke", "pmnuMale", "-",
+                          "pmnuFont", "pmnuFarba"}));
     for (QAction* a : popup->actions())
         QVERIFY2(a->isSeparator() || !a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
 }
 
-void TestMainWindow::popupMenuOpensOnEditor()
-{
+void TestMainWindow::popupMenuOpensOnEditor() {
     auto form = shownForm();
     QMenu* popup = form->findChild<QMenu*>("PopupMenu1");
     QContextMenuEvent ev(QContextMenuEvent::Keyboard, QPoint(30, 30));
@@ -970,16 +991,14 @@ void TestMainWindow::popupMenuOpensOnEditor()
     QVERIFY(action(form.get(), "pmnuVelke")->isEnabled());
 }
 
-void TestMainWindow::commandDoorsDesigned_data()
-{
+void TestMainWindow::commandDoorsDesigned_data() {
     QTest::addColumn<int>("row");
     int i = 0;
     for (const Command& c : kCommands)
         QTest::newRow(c.handler) << i++;
 }
 
-void TestMainWindow::commandDoorsDesigned()
-{
+void TestMainWindow::commandDoorsDesigned() {
     QFETCH(int, row);
     const Command& c = kCommands[row];
     auto form = makeForm(m_dialogs);
@@ -1014,8 +1033,7 @@ void TestMainWindow::commandDoorsDesigned()
     }
 }
 
-void TestMainWindow::doorsCallTheSameHandler_data()
-{
+void TestMainWindow::doorsCallTheSameHandler_data() {
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("door");
     QTest::addColumn<QString>("shortcut");
@@ -1028,15 +1046,16 @@ void TestMainWindow::doorsCallTheSameHandler_data()
         if (c.button)
             QTest::addRow("%s: %s", c.handler, c.button) << h << QString::fromLatin1(c.button) << QString();
         if (c.popupItem)
-            QTest::addRow("%s: %s", c.handler, c.popupItem) << h << QString::fromLatin1(c.popupItem) << QString();
+            QTest::addRow("%s: %s", c.handler, c.popupItem)
+                << h << QString::fromLatin1(c.popupItem) << QString();
         if (*c.shortcut)
-            QTest::addRow("%s: %s", c.handler, c.shortcut) << h << QString() << QString::fromLatin1(c.shortcut);
+            QTest::addRow("%s: %s", c.handler, c.shortcut)
+                << h << QString() << QString::fromLatin1(c.shortcut);
     }
 }
 
 // Each door must do exactly what calling the command's handler does, on identical windows.
-void TestMainWindow::doorsCallTheSameHandler()
-{
+void TestMainWindow::doorsCallTheSameHandler() {
     QFETCH(QString, handler);
     QFETCH(QString, door);
     QFETCH(QString, shortcut);
@@ -1073,51 +1092,119 @@ void TestMainWindow::doorsCallTheSameHandler()
     QCOMPARE(byDoor, byHandler);
 }
 
-void TestMainWindow::doorsOfFileAndHelpCommands_data()
-{
+void TestMainWindow::doorsOfFileAndHelpCommands_data() {
     QTest::addColumn<QString>("door");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("expect");
-    QTest::newRow("mnuNovy") << "mnuNovy" << "" << "question";
-    QTest::newRow("btnNovy") << "btnNovy" << "" << "question";
-    QTest::newRow("Ctrl+N") << "" << "Ctrl+N" << "question";
-    QTest::newRow("mnuOtvorit") << "mnuOtvorit" << "" << "question+open";
-    QTest::newRow("btnOtvorit") << "btnOtvorit" << "" << "question+open";
-    QTest::newRow("Ctrl+O") << "" << "Ctrl+O" << "question+open";
-    QTest::newRow("mnuUlozit") << "mnuUlozit" << "" << "save";
-    QTest::newRow("btnUlozit") << "btnUlozit" << "" << "save";
-    QTest::newRow("Ctrl+S") << "" << "Ctrl+S" << "save";
-    QTest::newRow("mnuUlozitAko") << "mnuUlozitAko" << "" << "save";
-    QTest::newRow("mnuKoniec") << "mnuKoniec" << "" << "question";
-    QTest::newRow("Alt+F4") << "" << "Alt+F4" << "question";
-    QTest::newRow("mnuTXT") << "mnuTXT" << "" << "txt";
-    QTest::newRow("mnuPomocnik") << "mnuPomocnik" << "" << "question+help";
-    QTest::newRow("F1") << "" << "F1" << "question+help";
-    QTest::newRow("mnuOnLine") << "mnuOnLine" << "" << "url";
-    QTest::newRow("mnuOAplikacii") << "mnuOAplikacii" << "" << "about";
-    QTest::newRow("mnuKrokSpat") << "mnuKrokSpat" << "" << "undo";
-    QTest::newRow("btnKrokSpat") << "btnKrokSpat" << "" << "undo";
-    QTest::newRow("Ctrl+Z") << "" << "Ctrl+Z" << "undo";
-    QTest::newRow("mnuVybratVsetko") << "mnuVybratVsetko" << "" << "selectall";
-    QTest::newRow("pmnuVybratVsetko") << "pmnuVybratVsetko" << "" << "selectall";
-    QTest::newRow("Ctrl+A") << "" << "Ctrl+A" << "selectall";
-    QTest::newRow("mnuKopirovat") << "mnuKopirovat" << "" << "copy";
-    QTest::newRow("btnKopirovat") << "btnKopirovat" << "" << "copy";
-    QTest::newRow("pmnuKopirovat") << "pmnuKopirovat" << "" << "copy";
-    QTest::newRow("Ctrl+C") << "" << "Ctrl+C" << "copy";
-    QTest::newRow("mnuVystrihnut") << "mnuVystrihnut" << "" << "cut";
-    QTest::newRow("btnVystrihnut") << "btnVystrihnut" << "" << "cut";
-    QTest::newRow("pmnuVystrihnut") << "pmnuVystrihnut" << "" << "cut";
-    QTest::newRow("Ctrl+X") << "" << "Ctrl+X" << "cut";
-    QTest::newRow("mnuPrilepit") << "mnuPrilepit" << "" << "paste";
-    QTest::newRow("btnVlozit") << "btnVlozit" << "" << "paste";
-    QTest::newRow("pmnuPrilepit") << "pmnuPrilepit" << "" << "paste";
-    QTest::newRow("Ctrl+V") << "" << "Ctrl+V" << "paste";
+    QTest::newRow("mnuNovy") << "mnuNovy"
+                             << ""
+                             << "question";
+    QTest::newRow("btnNovy") << "btnNovy"
+                             << ""
+                             << "question";
+    QTest::newRow("Ctrl+N") << ""
+                            << "Ctrl+N"
+                            << "question";
+    QTest::newRow("mnuOtvorit") << "mnuOtvorit"
+                                << ""
+                                << "question+open";
+    QTest::newRow("btnOtvorit") << "btnOtvorit"
+                                << ""
+                                << "question+open";
+    QTest::newRow("Ctrl+O") << ""
+                            << "Ctrl+O"
+                            << "question+open";
+    QTest::newRow("mnuUlozit") << "mnuUlozit"
+                               << ""
+                               << "save";
+    QTest::newRow("btnUlozit") << "btnUlozit"
+                               << ""
+                               << "save";
+    QTest::newRow("Ctrl+S") << ""
+                            << "Ctrl+S"
+                            << "save";
+    QTest::newRow("mnuUlozitAko") << "mnuUlozitAko"
+                                  << ""
+                                  << "save";
+    QTest::newRow("mnuKoniec") << "mnuKoniec"
+                               << ""
+                               << "question";
+    QTest::newRow("Alt+F4") << ""
+                            << "Alt+F4"
+                            << "question";
+    QTest::newRow("mnuTXT") << "mnuTXT"
+                            << ""
+                            << "txt";
+    QTest::newRow("mnuPomocnik") << "mnuPomocnik"
+                                 << ""
+                                 << "question+help";
+    QTest::newRow("F1") << ""
+                        << "F1"
+                        << "question+help";
+    QTest::newRow("mnuOnLine") << "mnuOnLine"
+                               << ""
+                               << "url";
+    QTest::newRow("mnuOAplikacii") << "mnuOAplikacii"
+                                   << ""
+                                   << "about";
+    QTest::newRow("mnuKrokSpat") << "mnuKrokSpat"
+                                 << ""
+                                 << "undo";
+    QTest::newRow("btnKrokSpat") << "btnKrokSpat"
+                                 << ""
+                                 << "undo";
+    QTest::newRow("Ctrl+Z") << ""
+                            << "Ctrl+Z"
+                            << "undo";
+    QTest::newRow("mnuVybratVsetko") << "mnuVybratVsetko"
+                                     << ""
+                                     << "selectall";
+    QTest::newRow("pmnuVybratVsetko") << "pmnuVybratVsetko"
+                                      << ""
+                                      << "selectall";
+    QTest::newRow("Ctrl+A") << ""
+                            << "Ctrl+A"
+                            << "selectall";
+    QTest::newRow("mnuKopirovat") << "mnuKopirovat"
+                                  << ""
+                                  << "copy";
+    QTest::newRow("btnKopirovat") << "btnKopirovat"
+                                  << ""
+                                  << "copy";
+    QTest::newRow("pmnuKopirovat") << "pmnuKopirovat"
+                                   << ""
+                                   << "copy";
+    QTest::newRow("Ctrl+C") << ""
+                            << "Ctrl+C"
+                            << "copy";
+    QTest::newRow("mnuVystrihnut") << "mnuVystrihnut"
+                                   << ""
+                                   << "cut";
+    QTest::newRow("btnVystrihnut") << "btnVystrihnut"
+                                   << ""
+                                   << "cut";
+    QTest::newRow("pmnuVystrihnut") << "pmnuVystrihnut"
+                                    << ""
+                                    << "cut";
+    QTest::newRow("Ctrl+X") << ""
+                            << "Ctrl+X"
+                            << "cut";
+    QTest::newRow("mnuPrilepit") << "mnuPrilepit"
+                                 << ""
+                                 << "paste";
+    QTest::newRow("btnVlozit") << "btnVlozit"
+                               << ""
+                               << "paste";
+    QTest::newRow("pmnuPrilepit") << "pmnuPrilepit"
+                                  << ""
+                                  << "paste";
+    QTest::newRow("Ctrl+V") << ""
+                            << "Ctrl+V"
+                            << "paste";
 }
 
 // The commands whose effects this window owns, seen from every door.
-void TestMainWindow::doorsOfFileAndHelpCommands()
-{
+void TestMainWindow::doorsOfFileAndHelpCommands() {
     QFETCH(QString, door);
     QFETCH(QString, shortcut);
     QFETCH(QString, expect);
@@ -1174,8 +1261,7 @@ void TestMainWindow::doorsOfFileAndHelpCommands()
     form->Modified = false;
 }
 
-void TestMainWindow::shortcutsTriggerOnce_data()
-{
+void TestMainWindow::shortcutsTriggerOnce_data() {
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<QString>("popupItem");
@@ -1188,8 +1274,7 @@ void TestMainWindow::shortcutsTriggerOnce_data()
 }
 
 // Menu and pop-up items share their shortcuts: one key press runs the command once.
-void TestMainWindow::shortcutsTriggerOnce()
-{
+void TestMainWindow::shortcutsTriggerOnce() {
     QFETCH(QString, shortcut);
     QFETCH(QString, menuItem);
     QFETCH(QString, popupItem);
@@ -1199,7 +1284,8 @@ void TestMainWindow::shortcutsTriggerOnce()
     QSignalSpy byMenu(action(form.get(), menuItem.toLatin1().constData()), &QAction::triggered);
     std::unique_ptr<QSignalSpy> byPopup;
     if (!popupItem.isEmpty())
-        byPopup = std::make_unique<QSignalSpy>(action(form.get(), popupItem.toLatin1().constData()), &QAction::triggered);
+        byPopup = std::make_unique<QSignalSpy>(action(form.get(), popupItem.toLatin1().constData()),
+                                               &QAction::triggered);
     m_dialogs.messageAnswers.enqueue(Button::Cancel);
     const QKeyCombination key = QKeySequence(shortcut)[0];
     QTest::keyClick(form->RichEdit1, key.key(), key.keyboardModifiers());
@@ -1207,8 +1293,7 @@ void TestMainWindow::shortcutsTriggerOnce()
     form->Modified = false;
 }
 
-void TestMainWindow::disabledShortcutDoesNothing_data()
-{
+void TestMainWindow::disabledShortcutDoesNothing_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Ctrl+B") << int(Qt::Key_B);
     QTest::newRow("Ctrl+I") << int(Qt::Key_I);
@@ -1216,8 +1301,7 @@ void TestMainWindow::disabledShortcutDoesNothing_data()
 }
 
 // In TXT mode the formatting shortcuts do nothing, not even through the editor's own keys.
-void TestMainWindow::disabledShortcutDoesNothing()
-{
+void TestMainWindow::disabledShortcutDoesNothing() {
     QFETCH(int, key);
     auto form = shownForm();
     m_dialogs.messageAnswers.enqueue(Button::Ok);
@@ -1241,13 +1325,13 @@ void TestMainWindow::disabledShortcutDoesNothing()
     QVERIFY(m_dialogs.messages.size() == 1);
 }
 
-void TestMainWindow::commandsWithoutShortcut()
-{
+void TestMainWindow::commandsWithoutShortcut() {
     auto form = makeForm(m_dialogs);
-    for (const char* n : {"mnuUlozitAko", "mnuUkazka", "mnuFont", "mnuFarba", "mnuVlavo", "mnuCentrovat", "mnuVpravo",
-                          "mnuOdrazky", "mnuZmensit", "mnuZvacsit", "mnuRTF", "mnuTXT", "mnuDatumCas", "mnuDia",
-                          "mnuVelke", "mnuMale", "mnuOnLine", "mnuOAplikacii", "pmnuVelke", "pmnuMale", "pmnuFont",
-                          "pmnuFarba"})
+    for (const char* n :
+         {"mnuUlozitAko", "mnuUkazka",  "mnuFont",    "mnuFarba",   "mnuVlavo",  "mnuCentrovat",
+          "mnuVpravo",    "mnuOdrazky", "mnuZmensit", "mnuZvacsit", "mnuRTF",    "mnuTXT",
+          "mnuDatumCas",  "mnuDia",     "mnuVelke",   "mnuMale",    "mnuOnLine", "mnuOAplikacii",
+          "pmnuVelke",    "pmnuMale",   "pmnuFont",   "pmnuFarba"})
         QVERIFY2(action(form.get(), n)->shortcut().isEmpty(), n);
     // No two main-menu items share a shortcut.
     QSet<QKeySequence> seen;
@@ -1263,15 +1347,15 @@ void TestMainWindow::commandsWithoutShortcut()
 // ---------------------------------------------------------------------------------------
 // Translations
 
-void TestMainWindow::slovakStandardButtons()
-{
+void TestMainWindow::slovakStandardButtons() {
     QMessageBox box(QMessageBox::Question, QStringLiteral(" Overenie"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     auto plain = [](QAbstractButton* b) { return b->text().remove(QLatin1Char('&')); };
     QCOMPARE(plain(box.button(QMessageBox::Yes)), QStringLiteral("Áno"));
     QCOMPARE(plain(box.button(QMessageBox::No)), QStringLiteral("Nie"));
     QCOMPARE(plain(box.button(QMessageBox::Cancel)), QStringLiteral("Zrušiť"));
-    QMessageBox ok(QMessageBox::Information, QStringLiteral(" Brimlox"), QStringLiteral("."), QMessageBox::Ok);
+    QMessageBox ok(QMessageBox::Information, QStringLiteral(" Brimlox"), QStringLiteral("."),
+                   QMessageBox::Ok);
     QCOMPARE(plain(ok.button(QMessageBox::Ok)), QStringLiteral("OK"));
 }
 

@@ -20,8 +20,7 @@ using Icon = brimlox::Dialogs::Icon;
 namespace {
 
 // Runs f on the next modal window as soon as it is up.
-void whenModal(std::function<void(QWidget*)> f)
-{
+void whenModal(std::function<void(QWidget*)> f) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, f] {
@@ -52,13 +51,11 @@ private slots:
     void saveAppendsDefaultExtension();
 };
 
-void TestQtDialogs::initTestCase()
-{
+void TestQtDialogs::initTestCase() {
     brimlox::installTranslations(*qApp);
 }
 
-void TestQtDialogs::messageAnswers_data()
-{
+void TestQtDialogs::messageAnswers_data() {
     QTest::addColumn<QList<Button>>("buttons");
     QTest::addColumn<int>("defaultButton");
     QTest::addColumn<int>("action");
@@ -78,8 +75,7 @@ void TestQtDialogs::messageAnswers_data()
     QTest::newRow("ok, closed") << ok << int(Button::Ok) << int(CloseBox) << int(Button::Ok);
 }
 
-void TestQtDialogs::messageAnswers()
-{
+void TestQtDialogs::messageAnswers() {
     QFETCH(QList<Button>, buttons);
     QFETCH(int, defaultButton);
     QFETCH(int, action);
@@ -89,10 +85,18 @@ void TestQtDialogs::messageAnswers()
     whenModal([&](QWidget* w) {
         seen = true;
         switch (action) {
-        case PressEsc: QTest::keyClick(w, Qt::Key_Escape); break;
-        case PressEnter: QTest::keyClick(w, Qt::Key_Return); break;
-        case PressAltN: QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); break;
-        case CloseBox: w->close(); break;
+        case PressEsc:
+            QTest::keyClick(w, Qt::Key_Escape);
+            break;
+        case PressEnter:
+            QTest::keyClick(w, Qt::Key_Return);
+            break;
+        case PressAltN:
+            QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+            break;
+        case CloseBox:
+            w->close();
+            break;
         }
         // Whatever the key did, never leave the test hanging on a box.
         QTimer::singleShot(2000, w, [w] { w->hide(); });
@@ -103,8 +107,7 @@ void TestQtDialogs::messageAnswers()
     QCOMPARE(int(answer), expected);
 }
 
-void TestQtDialogs::messageShowsTextAndCaption()
-{
+void TestQtDialogs::messageShowsTextAndCaption() {
     brimlox::QtDialogs dialogs;
     QString text, title, yes, no, cancel;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -131,17 +134,16 @@ void TestQtDialogs::messageShowsTextAndCaption()
     QCOMPARE(cancel, QStringLiteral("Zrušiť"));
 }
 
-void TestQtDialogs::nameFilters()
-{
-    QCOMPARE(brimlox::QtDialogs::nameFilters(QStringLiteral("Formát RTF|*.rtf|Textové súbory|*.txt|Všetky súbory [*.*]|*.*")),
+void TestQtDialogs::nameFilters() {
+    QCOMPARE(brimlox::QtDialogs::nameFilters(
+                 QStringLiteral("Formát RTF|*.rtf|Textové súbory|*.txt|Všetky súbory [*.*]|*.*")),
              QStringList({"Formát RTF (*.rtf)", "Textové súbory (*.txt)", "Všetky súbory [*.*] (*.*)"}));
     QCOMPARE(brimlox::QtDialogs::nameFilters(QStringLiteral("Textové súbory|*.txt|Ľubovolná prípona|*.*")),
              QStringList({"Textové súbory (*.txt)", "Ľubovolná prípona (*.*)"}));
     QCOMPARE(brimlox::QtDialogs::nameFilters(QString()), QStringList());
 }
 
-void TestQtDialogs::openReportsChosenFilter()
-{
+void TestQtDialogs::openReportsChosenFilter() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     brimlox::QtDialogs dialogs;
@@ -170,8 +172,7 @@ void TestQtDialogs::openReportsChosenFilter()
     QCOMPARE(answer.fileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("nový súbor.log")));
 }
 
-void TestQtDialogs::saveAppendsDefaultExtension()
-{
+void TestQtDialogs::saveAppendsDefaultExtension() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     brimlox::QtDialogs dialogs;
