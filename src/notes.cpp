@@ -130,6 +130,12 @@ void TForm1::FormCreate(const QStringList& args)
 
 bool TForm1::loadIntoEditor(const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A device or a pipe never ends or may never deliver: reading it would hang the program.
+        showError(QStringLiteral("Cannot open file %1").arg(path));
+        return false;
+    }
     const QString error = RichEdit1->loadFromFile(path);
     if (error.isEmpty()) {
         // A loaded document is read from its start, whatever position the load left.

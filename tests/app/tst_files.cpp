@@ -48,6 +48,7 @@ private slots:
     void openCancelledChangesNothing();
     void openCancelledAfterSavingKeepsTheSave();
     void openMissingFileReportsAndKeepsTitle();
+    void openDeviceReportsError();
 
     void saveUnmodifiedDoesNothing();
     void saveUntitledNames_data();
@@ -426,6 +427,18 @@ void TestFiles::openMissingFileReportsAndKeepsTitle() {
     QVERIFY(form->panelText(0) != QStringLiteral(" Uložený"));
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
     QCOMPARE(readFile(path("keep.txt")), QByteArray("kept")); // nothing written
+}
+
+void TestFiles::openDeviceReportsError() {
+    // "All files" keeps the name as typed; reading a device that never ends must not hang.
+    auto form = makeForm(m_dialogs);
+    m_dialogs.openAnswers.enqueue(ScriptedDialogs::accept(QStringLiteral("/dev/zero"), 3));
+    form->mnuOtvoritClick();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages[0].caption, QStringLiteral("Brimlox 1.0"));
+    QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("Cannot open file /dev/zero."));
+    QCOMPARE(form->RichEdit1->toPlainText(), QString());
+    QCOMPARE(form->FileName, QStringLiteral("/dev/zero"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using Button = brimlox::Dialogs::Button;
 using Icon = brimlox::Dialogs::Icon;
@@ -499,6 +500,8 @@ void TestMainWindow::commandLineBadFile_data() {
     QTest::newRow("a folder without extension") << "<dir>/folder"
                                                 << "folder"
                                                 << "<dir>/folder" << false;
+    QTest::newRow("a device that never ends") << "/dev/zero" << "" << "/dev/zero" << false;
+    QTest::newRow("a named pipe nobody writes to") << "<dir>/pipe.txt" << "<fifo>" << "<dir>/pipe.txt" << false;
     QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt"
                                                << ""
                                                << "<dir>/no/such/doc.txt" << false;
@@ -511,7 +514,9 @@ void TestMainWindow::commandLineBadFile() {
     QFETCH(bool, rtf);
     argument.replace(QStringLiteral("<dir>"), m_dir->path());
     expectedName.replace(QStringLiteral("<dir>"), m_dir->path());
-    if (!folder.isEmpty())
+    if (folder == QLatin1String("<fifo>"))
+        QCOMPARE(::mkfifo(QFile::encodeName(argument).constData(), 0600), 0);
+    else if (!folder.isEmpty())
         QVERIFY(QDir(m_dir->path()).mkdir(folder));
 
     auto form = makeForm(m_dialogs, {argument});
@@ -538,7 +543,7 @@ void TestMainWindow::commandLineBadFile() {
     QVERIFY(!form->Modified);
     QVERIFY(form->close());
     QCOMPARE(m_dialogs.messages.size(), 1);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && folder != QLatin1String("<fifo>"))
         QVERIFY(QFileInfo(m_dir->filePath(folder)).isDir());
 }
 
