@@ -500,8 +500,12 @@ void TestMainWindow::commandLineBadFile_data() {
     QTest::newRow("a folder without extension") << "<dir>/folder"
                                                 << "folder"
                                                 << "<dir>/folder" << false;
-    QTest::newRow("a device that never ends") << "/dev/zero" << "" << "/dev/zero" << false;
-    QTest::newRow("a named pipe nobody writes to") << "<dir>/pipe.txt" << "<fifo>" << "<dir>/pipe.txt" << false;
+    QTest::newRow("a device that never ends") << "/dev/zero"
+                                              << ""
+                                              << "/dev/zero" << false;
+    QTest::newRow("a named pipe nobody writes to") << "<dir>/pipe.txt"
+                                                   << "<fifo>"
+                                                   << "<dir>/pipe.txt" << false;
     QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt"
                                                << ""
                                                << "<dir>/no/such/doc.txt" << false;
