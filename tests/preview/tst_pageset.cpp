@@ -27,6 +27,7 @@ private slots:
     void pagination_data();
     void pagination();
     void layoutLeavesTheSourceAlone();
+    void veryLongDocumentKeepsAllItsPages();
     void textStaysInsideTheTextArea_data();
     void textStaysInsideTheTextArea();
     void textItemsBelongToTheirPage();
@@ -103,6 +104,22 @@ void TestPageSet::layoutLeavesTheSourceAlone()
     QVERIFY(!doc->isModified());
     QVERIFY(doc->isUndoAvailable());
     QVERIFY(doc->documentLayout()->paintDevice() == nullptr);
+}
+
+void TestPageSet::veryLongDocumentKeepsAllItsPages()
+{
+    // 2500 pages at 1200 dpi are taller than a text layout can address; the page set falls
+    // back to a coarser resolution instead of losing the pages.
+    const int pages = 2500;
+    auto doc = fixedLineDocument(pages * kLinesPerPortraitPage);
+    PageSet set;
+    set.layoutTaking(std::move(doc), kDpi);
+    QCOMPARE(set.pageCount(), pages);
+    QVERIFY(set.layoutDpi() < kDpi);
+    QVERIFY(set.firstPositionOfPage(pages) > 0);
+    RecordingSink sink;
+    QCOMPARE(set.print(sink, pages - 1, pages, 1), QString());
+    QVERIFY(!inkBounds(sink.lastImage).isEmpty());
 }
 
 void TestPageSet::textStaysInsideTheTextArea_data()

@@ -119,17 +119,42 @@ void PageSet::layout(const QTextDocument& source, int dpi)
     layoutTaking(std::unique_ptr<QTextDocument>(source.clone()), dpi);
 }
 
+namespace {
+
+// Positions inside a text layout are 26.6 fixed-point ints: beyond 2^25 device pixels
+// (about 2390 A4 pages at 1200 dpi) they wrap round and the pages come out wrong.
+constexpr qreal kMaxLayoutHeightPx = 33000000.0;
+
+// True when the laid-out positions grow steadily from the first block to the last and stay
+// inside the range the layout can hold.
+bool layoutIsSound(QTextDocument* doc)
+{
+    const qreal height = doc->documentLayout()->documentSize().height();
+    if (!(height > 0 && height < kMaxLayoutHeightPx))
+        return false;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const int blocks = doc->blockCount();
+    const int samples = qMin(blocks, 256);
+    qreal previous = -1;
+    for (int i = 0; i < samples; ++i) {
+        const int number = samples > 1 ? int(qint64(blocks - 1) * i / (samples - 1)) : 0;
+        const QRectF r = layout->blockBoundingRect(doc->findBlockByNumber(number));
+        if (r.top() < previous || r.bottom() > height + 1)
+            return false;
+        previous = r.top();
+    }
+    return true;
+}
+
+} // namespace
+
 void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi)
 {
     auto layout = std::make_shared<Layout>();
     layout->dpi = qBound(24, dpi, 9600);
-    const QSizeF mm = pageSizeMm();
-    layout->pagePx = QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
-    layout->device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());
 
     // The copy is never edited, so an undo history would only hold memory.
     doc->setUndoRedoEnabled(false);
-    doc->documentLayout()->setPaintDevice(layout->device.get());
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
     const qreal toDocument = kDocumentDpi / kMmPerInch;
     frame.setMargin(0);
@@ -140,8 +165,21 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi)
     frame.setRightMargin(m_marginsMm.right() * toDocument);
     frame.setBottomMargin(m_marginsMm.bottom() * toDocument);
     doc->rootFrame()->setFrameFormat(frame);
-    doc->setPageSize(layout->pagePx);
-    layout->pages = qMax(1, doc->pageCount());
+
+    const QSizeF mm = pageSizeMm();
+    for (;;) {
+        layout->pagePx = QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
+        auto device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());
+        doc->documentLayout()->setPaintDevice(device.get());
+        layout->device = std::move(device);
+        doc->setPageSize(layout->pagePx);
+        layout->pages = qMax(1, doc->pageCount());
+        // A very long document is laid out more coarsely rather than wrongly; painting
+        // scales to the target, so preview and print still share these page breaks.
+        if (layout->dpi <= 75 || layoutIsSound(doc.get()))
+            break;
+        layout->dpi = qMax(75, layout->dpi / 2);
+    }
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
