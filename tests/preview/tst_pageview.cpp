@@ -266,6 +266,18 @@ void TestPageView::stripFollowsTheCurrentPage()
     QVERIFY(strip.viewport()->rect().contains(r));
     view.firstPage();
     QVERIFY(strip.viewport()->rect().contains(strip.miniatureRect(1)));
+    // The current page's miniature, and only it, is framed in blue.
+    view.nextPage();
+    const QImage shot = strip.viewport()->grab().toImage();
+    auto framedInBlue = [&](int page) {
+        const QRect m = strip.miniatureRect(page);
+        for (int x = m.left() - 6; x < m.left(); ++x)
+            if (x >= 0 && QColor(shot.pixel(x, m.center().y())) == QColor(Qt::blue))
+                return true;
+        return false;
+    };
+    QVERIFY(framedInBlue(2));
+    QVERIFY(!framedInBlue(1));
     // A landscape miniature (116 x 82 by the scale) is narrowed to fit the strip, keeping its shape.
     view.setOrientation(PageOrientation::Landscape);
     const QSize landscape = strip.miniatureSize();
