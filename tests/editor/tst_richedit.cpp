@@ -562,12 +562,13 @@ void TestRichEdit::mapCharactersKeepsFormatting() {
     QVERIFY(!e.selColor().isValid());
     e.selectRange(8, 2);
     QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
-    // Like a new text, the mapping cannot be undone, and the history stays usable after it.
-    QVERIFY(!e.document()->isUndoAvailable());
-    e.undo();
-    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
+    // The whole mapping is one undo step, and the history stays usable after it.
     QTest::keyClicks(&e, QStringLiteral("x"));
     e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
+    e.undo();
+    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Ťažký č\náá"));
+    e.redo();
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
     QCOMPARE(e.mapCharacters(stripAccent), 0);
 

@@ -51,8 +51,8 @@ private slots:
     void tokenizer();
     void text_data();
     void text();
-    void builtinCodePageTablesMatchConverters_data();
-    void builtinCodePageTablesMatchConverters();
+    void codePagesDecodeSamples_data();
+    void codePagesDecodeSamples();
     void codePages_data();
     void codePages();
     void characterFormats();
@@ -194,34 +194,26 @@ void TestRtfReader::text() {
     QCOMPARE(rawText(doc), expected);
 }
 
-void TestRtfReader::builtinCodePageTablesMatchConverters_data() {
+void TestRtfReader::codePagesDecodeSamples_data() {
     QTest::addColumn<int>("codePage");
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("1250") << 1250 << QByteArray("windows-1250");
-    QTest::newRow("1252") << 1252 << QByteArray("windows-1252");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1250") << 1250 << QByteArray("\x8d\x61\x9e\x6b\xfd \xd5\x52\xdc\x4c\x54") << QStringLiteral("Ťažký ŐRÜLT");
+    QTest::newRow("1252") << 1252 << QByteArray("caf\xe9 \x80") << QStringLiteral("café €");
+    QTest::newRow("1251") << 1251 << QByteArray("\xcf\xf0\xe8") << QStringLiteral("При");
+    QTest::newRow("932 double-byte") << 932 << QByteArray("\x93\xfa\x96\x7b") << QStringLiteral("日本");
+    QTest::newRow("unknown reads as 1252") << 4242 << QByteArray("\xe9") << QStringLiteral("é");
 }
 
-void TestRtfReader::builtinCodePageTablesMatchConverters() {
-    // The reader's own tables for the main code pages agree with the platform's converter
-    // wherever the code page defines a character.
+void TestRtfReader::codePagesDecodeSamples() {
+    // Runs of bytes are decoded together by the code page's converter.
     QFETCH(int, codePage);
-    QFETCH(QByteArray, name);
-    QStringDecoder reference(name.constData(), QStringDecoder::Flag::Stateless);
-    if (!reference.isValid())
-        QSKIP("no named converter in this Qt build");
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
     brimlox::rtf::CodePages pages;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        const char byte = char(b);
-        QString ours;
-        pages.decode(codePage, &byte, 1, ours);
-        const QString theirs = reference.decode(QByteArrayView(&byte, 1));
-        QCOMPARE(ours.size(), 1);
-        if (theirs.size() == 1 && theirs[0] != QChar::ReplacementCharacter && theirs[0].unicode() >= 0xA0)
-            QVERIFY2(ours == theirs, qPrintable(QString::number(b, 16)));
-    }
-    QString all;
-    pages.decode(codePage, "\x8d\x9e\xe1", 3, all);
-    QCOMPARE(all, codePage == 1250 ? QStringLiteral("Ťžá") : QStringLiteral("\u008Džá"));
+    QString out;
+    pages.decode(codePage, bytes.constData(), bytes.size(), out);
+    QCOMPARE(out, expected);
 }
 
 void TestRtfReader::codePages_data() {

@@ -492,10 +492,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
     const int caret = textCursor().position(), anchor = textCursor().anchor();
     {
         LayoutPause pause(document(), textLength() > BulkEditChars);
-        // Like writing the whole text anew, the mapping ends the undo history; recording it
-        // would double the time it takes.
-        const bool undo = document()->isUndoRedoEnabled();
-        document()->setUndoRedoEnabled(false);
+        // One edit block: the whole mapping is one undo step.
         QTextCursor c(document());
         c.beginEditBlock();
         for (const Span& sp : spans) {
@@ -504,7 +501,6 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
             c.insertText(sp.text, sp.format);
         }
         c.endEditBlock();
-        document()->setUndoRedoEnabled(undo);
     }
     // Put back a selection that a rewritten span moved (this makes Qt lay out up to it).
     if (textCursor().position() != caret || textCursor().anchor() != anchor) {
