@@ -22,8 +22,7 @@
 
 namespace {
 
-long peakRssKb()
-{
+long peakRssKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -37,8 +36,7 @@ long peakRssKb()
 // steadier figure.
 class Timer {
 public:
-    void start()
-    {
+    void start() {
         m_wall.start();
         m_cpu = cpuMs();
     }
@@ -46,8 +44,7 @@ public:
     qint64 cpuMsElapsed() const { return cpuMs() - m_cpu; }
 
 private:
-    static qint64 cpuMs()
-    {
+    static qint64 cpuMs() {
         timespec ts{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -56,16 +53,14 @@ private:
     qint64 m_cpu = 0;
 };
 
-void report(const char* what, const Timer& t, const QString& extra = {})
-{
+void report(const char* what, const Timer& t, const QString& extra = {}) {
     std::printf("  %-44s %7lld ms wall %7lld ms CPU   peak RSS %4ld MB  %s\n", what,
-                static_cast<long long>(t.wallMs()), static_cast<long long>(t.cpuMsElapsed()), peakRssKb() / 1024,
-                qPrintable(extra));
+                static_cast<long long>(t.wallMs()), static_cast<long long>(t.cpuMsElapsed()),
+                peakRssKb() / 1024, qPrintable(extra));
     std::fflush(stdout);
 }
 
-void benchFile(const QString& path)
-{
+void benchFile(const QString& path) {
     std::printf("%s (%lld bytes)\n", qPrintable(QFileInfo(path).fileName()),
                 static_cast<long long>(QFileInfo(path).size()));
     Timer t;
@@ -79,7 +74,8 @@ void benchFile(const QString& path)
         std::printf("  cannot load: %s\n", qPrintable(error));
         return;
     }
-    report("load (as the editor does, not the preview)", t, QStringLiteral("%1 chars").arg(doc.characterCount()));
+    report("load (as the editor does, not the preview)", t,
+           QStringLiteral("%1 chars").arg(doc.characterCount()));
 
     QWidget window;
     window.resize(900, 700);
@@ -147,8 +143,9 @@ void benchFile(const QString& path)
     t.start();
     view->firstPage();
     for (int i = 0; i < pages; ++i) {
-        view->writeText(brimlox::PageSet::substitutePlaceholders(QStringLiteral("- {PAGE} -"), view->currentPage()),
-                        100, 277);
+        view->writeText(
+            brimlox::PageSet::substitutePlaceholders(QStringLiteral("- {PAGE} -"), view->currentPage()), 100,
+            277);
         view->redraw();
         view->nextPage();
     }
@@ -164,13 +161,13 @@ void benchFile(const QString& path)
     t.start();
     const QString printError = view->print(sink, 1, pages, 1);
     report("print all pages to PDF from the preview", t,
-           printError.isEmpty() ? QStringLiteral("%1 bytes").arg(QFileInfo(pdf.outputFileName()).size()) : printError);
+           printError.isEmpty() ? QStringLiteral("%1 bytes").arg(QFileInfo(pdf.outputFileName()).size())
+                                : printError);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,8 +12,7 @@
 
 namespace brimlox {
 
-QString printToPdf(const QString& input, const QString& output, bool landscape, bool pageNumbers)
-{
+QString printToPdf(const QString& input, const QString& output, bool landscape, bool pageNumbers) {
     auto doc = std::make_unique<QTextDocument>();
     // The editor's designed font, so a plain-text file comes out as the window shows it.
     QFont font(QStringLiteral("Arial"));

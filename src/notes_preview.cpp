@@ -26,16 +26,14 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-void enablePreviewEscape(QWidget* window, bool enabled)
-{
+void enablePreviewEscape(QWidget* window, bool enabled) {
     if (auto* esc = window->findChild<QShortcut*>(QStringLiteral("previewEscape")))
         esc->setEnabled(enabled);
 }
 
 } // namespace
 
-void TForm1::setupPreviewPanel()
-{
+void TForm1::setupPreviewPanel() {
     // Without any printer installed Qt still offers its own PDF output, so the preview can
     // always lay out for the printer's resolution.
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -63,8 +61,10 @@ void TForm1::setupPreviewPanel()
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
     connect(ui->btnTlacit2, &QAbstractButton::clicked, this, &TForm1::btnTlacit2Click);
     connect(ui->btnZavriUkazku, &QAbstractButton::clicked, this, &TForm1::btnZavriUkazkuClick);
-    connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::portraitClicked, this, &TForm1::OrientaciaClick);
-    connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::landscapeClicked, this, &TForm1::OrientaciaClick);
+    connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::portraitClicked, this,
+            &TForm1::OrientaciaClick);
+    connect(ui->GmOrientationImage1, &brimlox::OrientationPicker::landscapeClicked, this,
+            &TForm1::OrientaciaClick);
 
     // The close button answers Esc. The shortcut is enabled only while the preview shows, so
     // in edit mode Esc still reaches the editor and whatever else wants it.
@@ -74,36 +74,32 @@ void TForm1::setupPreviewPanel()
     connect(esc, &QShortcut::activated, ui->btnZavriUkazku, &QAbstractButton::click);
 }
 
-
-bool TForm1::isPreviewShown() const
-{
+bool TForm1::isPreviewShown() const {
     return ui->mnuUkazka2->menuAction()->isVisible();
 }
 
-void TForm1::RebuildPreview()
-{
+void TForm1::RebuildPreview() {
     WaitCursor wait;
     ui->GmPreview1->clear();
     ui->GmPreview1->layoutDocument(*RichEdit1->document(), m_printer->resolution());
 }
 
-void TForm1::AddPageNumbers()
-{
+void TForm1::AddPageNumbers() {
     WaitCursor wait;
     brimlox::PageView* preview = ui->GmPreview1;
     preview->firstPage();
     const int n = preview->pageCount();
     const QPointF at = brimlox::pageNumberPosition(preview->pageWidthMm(), preview->pageHeightMm());
     for (int i = 0; i < n; ++i) {
-        const QString text = brimlox::PageSet::substitutePlaceholders(brimlox::kPageNumberTemplate, preview->currentPage());
+        const QString text =
+            brimlox::PageSet::substitutePlaceholders(brimlox::kPageNumberTemplate, preview->currentPage());
         preview->writeText(text, at.x(), at.y());
         preview->redraw();
         preview->nextPage();
     }
 }
 
-void TForm1::mnuUkazkaClick()
-{
+void TForm1::mnuUkazkaClick() {
     setPanelText(3, QString());
     setPanelText(4, QString());
     RebuildPreview();
@@ -118,8 +114,7 @@ void TForm1::mnuUkazkaClick()
     ui->GmPreview1->setFocus();
 }
 
-void TForm1::btnZavriUkazkuClick()
-{
+void TForm1::btnZavriUkazkuClick() {
     ui->GmPreview1->clear();
     ui->CheckBox1->setChecked(false);
     RichEdit1->raise();
@@ -132,46 +127,38 @@ void TForm1::btnZavriUkazkuClick()
     enablePreviewEscape(this, false);
 }
 
-void TForm1::ZoomComboBoxChange(int index)
-{
+void TForm1::ZoomComboBoxChange(int index) {
     if (index >= 0 && index < int(std::size(kZoomEntries)))
         ui->GmPreview1->setZoom(kZoomEntries[index]);
 }
 
-void TForm1::btnLupaVClick()
-{
+void TForm1::btnLupaVClick() {
     ui->ZoomComboBox->setCurrentIndex(-1);
     ui->GmPreview1->zoomIn();
 }
 
-void TForm1::btnLupaMClick()
-{
+void TForm1::btnLupaMClick() {
     ui->ZoomComboBox->setCurrentIndex(-1);
     ui->GmPreview1->zoomOut();
 }
 
-void TForm1::btnPrvyClick()
-{
+void TForm1::btnPrvyClick() {
     ui->GmPreview1->firstPage();
 }
 
-void TForm1::btnPredClick()
-{
+void TForm1::btnPredClick() {
     ui->GmPreview1->previousPage();
 }
 
-void TForm1::btnDalsiClick()
-{
+void TForm1::btnDalsiClick() {
     ui->GmPreview1->nextPage();
 }
 
-void TForm1::btnPoslednyClick()
-{
+void TForm1::btnPoslednyClick() {
     ui->GmPreview1->lastPage();
 }
 
-void TForm1::CheckBox1Click()
-{
+void TForm1::CheckBox1Click() {
     if (ui->CheckBox1->isChecked())
         AddPageNumbers();
     else
@@ -179,14 +166,12 @@ void TForm1::CheckBox1Click()
     ui->GmPreview1->firstPage();
 }
 
-void TForm1::OrientaciaClick()
-{
+void TForm1::OrientaciaClick() {
     ui->CheckBox1->setChecked(false);
     RebuildPreview();
 }
 
-void TForm1::btnTlacitClick()
-{
+void TForm1::btnTlacitClick() {
     if (ui->GmPreview1->isPrinting())
         return;
     if (!m_dialogs->print(this, m_printer.get(), PrintDialog1))
@@ -194,13 +179,13 @@ void TForm1::btnTlacitClick()
     // A fresh layout for the printer just chosen: never the numbers or the range of the preview.
     ui->GmPreview1->clear();
     ui->GmPreview1->layoutDocument(*RichEdit1->document(), m_printer->resolution());
-    const QString error = ui->GmPreview1->print(m_printer.get(), 1, ui->GmPreview1->pageCount(), PrintDialog1.copies);
+    const QString error =
+        ui->GmPreview1->print(m_printer.get(), 1, ui->GmPreview1->pageCount(), PrintDialog1.copies);
     if (!error.isEmpty())
         showError(error);
 }
 
-void TForm1::btnTlacit2Click()
-{
+void TForm1::btnTlacit2Click() {
     brimlox::PageView* preview = ui->GmPreview1;
     // A job processes window events between pages; a second one must not start inside it.
     if (preview->isPrinting())
@@ -216,7 +201,8 @@ void TForm1::btnTlacit2Click()
     {
         WaitCursor wait;
         if (PrintDialog1.pageRangeChosen)
-            error = preview->print(m_printer.get(), PrintDialog1.fromPage, PrintDialog1.toPage, PrintDialog1.copies);
+            error = preview->print(m_printer.get(), PrintDialog1.fromPage, PrintDialog1.toPage,
+                                   PrintDialog1.copies);
         else
             error = preview->print(m_printer.get(), 1, preview->pageCount(), PrintDialog1.copies);
     }

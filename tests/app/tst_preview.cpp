@@ -34,13 +34,11 @@ namespace {
 // 24 px lines: 38 to a portrait page, 25 to a landscape one (text area 246.2 / 159.2 mm).
 constexpr int kLinesPerPage = 38;
 
-QString lineText(int i)
-{
+QString lineText(int i) {
     return QStringLiteral("Riadok %1").arg(i);
 }
 
-void fillEditor(TForm1& w, int lines)
-{
+void fillEditor(TForm1& w, int lines) {
     QTextDocument* doc = w.RichEdit1->document();
     QTextCursor c(doc);
     QTextBlockFormat fmt;
@@ -64,16 +62,14 @@ class PdfDialogs : public ScriptedDialogs {
 public:
     QString outputFile;
     QPrinter* lastPrinter = nullptr;
-    bool print(QWidget* parent, QPrinter* printer, PrintRequest& request) override
-    {
+    bool print(QWidget* parent, QPrinter* printer, PrintRequest& request) override {
         lastPrinter = printer;
         printer->setOutputFileName(outputFile);
         return ScriptedDialogs::print(parent, printer, request);
     }
 };
 
-auto acceptAll(int copies = 1)
-{
+auto acceptAll(int copies = 1) {
     return [copies](Dialogs::PrintRequest& r) {
         r.pageRangeChosen = false;
         r.copies = copies;
@@ -81,8 +77,7 @@ auto acceptAll(int copies = 1)
     };
 }
 
-auto acceptRange(int from, int to, int copies = 1)
-{
+auto acceptRange(int from, int to, int copies = 1) {
     return [=](Dialogs::PrintRequest& r) {
         r.pageRangeChosen = true;
         r.fromPage = from;
@@ -93,24 +88,21 @@ auto acceptRange(int from, int to, int copies = 1)
 }
 
 // The first line of every page of a PDF, as "Riadok N".
-QStringList firstLines(const QString& pdf)
-{
+QStringList firstLines(const QString& pdf) {
     QStringList lines;
     for (const auto& words : pdfWords(pdf))
         lines.append(words.size() >= 2 ? words[0].text + QLatin1Char(' ') + words[1].text : QString());
     return lines;
 }
 
-QStringList expectedFirstLines(const QList<int>& pages)
-{
+QStringList expectedFirstLines(const QList<int>& pages) {
     QStringList lines;
     for (int page : pages)
         lines.append(lineText((page - 1) * kLinesPerPage));
     return lines;
 }
 
-QString pdfTitle(const QString& pdf)
-{
+QString pdfTitle(const QString& pdf) {
     QProcess proc;
     proc.start(QStringLiteral("pdfinfo"), {pdf});
     proc.waitForFinished(30000);
@@ -161,9 +153,7 @@ private:
     std::unique_ptr<PdfDialogs> dialogs;
     std::unique_ptr<TForm1> w;
     std::unique_ptr<QTemporaryDir> dir;
-    template <class T>
-    T* child(const char* name)
-    {
+    template <class T> T* child(const char* name) {
         T* found = w->findChild<T*>(QString::fromLatin1(name));
         if (!found)
             qFatal("no control named %s", name);
@@ -173,8 +163,7 @@ private:
     void enter() { w->mnuUkazkaClick(); }
 };
 
-void TestPreview::init()
-{
+void TestPreview::init() {
     dir = std::make_unique<QTemporaryDir>();
     dialogs = std::make_unique<PdfDialogs>();
     dialogs->outputFile = dir->filePath(QStringLiteral("job.pdf"));
@@ -183,8 +172,7 @@ void TestPreview::init()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 }
 
-void TestPreview::cleanup()
-{
+void TestPreview::cleanup() {
     // Every dialog a test opened was one it expected.
     QCOMPARE(dialogs->unexpected, 0);
     w->Modified = false;
@@ -193,8 +181,7 @@ void TestPreview::cleanup()
     dir.reset();
 }
 
-void TestPreview::enteringShowsThePreviewFace()
-{
+void TestPreview::enteringShowsThePreviewFace() {
     fillEditor(*w, 100);
     w->setPanelText(3, QStringLiteral("R:   1"));
     w->setPanelText(4, QStringLiteral("S:   1"));
@@ -204,11 +191,14 @@ void TestPreview::enteringShowsThePreviewFace()
     QVERIFY(w->isPreviewShown());
     QVERIFY(!w->RichEdit1->isEnabled());
     QVERIFY(child<QToolBar>("ToolBar1")->isHidden());
-    for (QMenu* m : {child<QMenu>("mnuSubor"), child<QMenu>("mnuUpravy"), child<QMenu>("mnuFormat"), child<QMenu>("mnuSpecialne"), child<QMenu>("mnuPomoc")})
+    for (QMenu* m : {child<QMenu>("mnuSubor"), child<QMenu>("mnuUpravy"), child<QMenu>("mnuFormat"),
+                     child<QMenu>("mnuSpecialne"), child<QMenu>("mnuPomoc")})
         QVERIFY(!m->menuAction()->isVisible());
     QVERIFY(child<QMenu>("mnuUkazka2")->menuAction()->isVisible());
     // The panel is in front of the editor.
-    const QPoint centre = child<brimlox::PageView>("GmPreview1")->mapTo(w->centralWidget(), child<brimlox::PageView>("GmPreview1")->rect().center());
+    const QPoint centre =
+        child<brimlox::PageView>("GmPreview1")
+            ->mapTo(w->centralWidget(), child<brimlox::PageView>("GmPreview1")->rect().center());
     QWidget* hit = w->centralWidget()->childAt(centre);
     QVERIFY(hit && (hit == preview() || preview()->isAncestorOf(hit)));
     QCOMPARE(preview()->pageCount(), 3);
@@ -222,8 +212,7 @@ void TestPreview::enteringShowsThePreviewFace()
     QCOMPARE(w->RichEdit1->document()->blockCount(), 100);
 }
 
-void TestPreview::leavingRestoresTheEditFace()
-{
+void TestPreview::leavingRestoresTheEditFace() {
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     fillEditor(*w, 100);
@@ -232,7 +221,8 @@ void TestPreview::leavingRestoresTheEditFace()
     QVERIFY(!w->isPreviewShown());
     QVERIFY(w->RichEdit1->isEnabled());
     QVERIFY(!child<QToolBar>("ToolBar1")->isHidden());
-    for (QMenu* m : {child<QMenu>("mnuSubor"), child<QMenu>("mnuUpravy"), child<QMenu>("mnuFormat"), child<QMenu>("mnuSpecialne"), child<QMenu>("mnuPomoc")})
+    for (QMenu* m : {child<QMenu>("mnuSubor"), child<QMenu>("mnuUpravy"), child<QMenu>("mnuFormat"),
+                     child<QMenu>("mnuSpecialne"), child<QMenu>("mnuPomoc")})
         QVERIFY(m->menuAction()->isVisible());
     QVERIFY(!child<QMenu>("mnuUkazka2")->menuAction()->isVisible());
     QTRY_VERIFY(w->RichEdit1->hasFocus());
@@ -247,8 +237,7 @@ void TestPreview::leavingRestoresTheEditFace()
     QVERIFY(!w->isPreviewShown());
 }
 
-void TestPreview::escapeClosesOnlyThePreview()
-{
+void TestPreview::escapeClosesOnlyThePreview() {
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     fillEditor(*w, 10);
@@ -261,20 +250,19 @@ void TestPreview::escapeClosesOnlyThePreview()
     QVERIFY(w->RichEdit1->isEnabled());
 }
 
-void TestPreview::emptyDocumentHasOneInertPage()
-{
+void TestPreview::emptyDocumentHasOneInertPage() {
     enter();
     QCOMPARE(preview()->pageCount(), 1);
     QSignalSpy moved(preview(), &PageView::currentPageChanged);
-    for (QToolButton* b : {child<QToolButton>("btnPrvy"), child<QToolButton>("btnPred"), child<QToolButton>("btnDalsi"), child<QToolButton>("btnPosledny")}) {
+    for (QToolButton* b : {child<QToolButton>("btnPrvy"), child<QToolButton>("btnPred"),
+                           child<QToolButton>("btnDalsi"), child<QToolButton>("btnPosledny")}) {
         b->click();
         QCOMPARE(preview()->currentPage(), 1);
     }
     QCOMPARE(moved.size(), 0);
 }
 
-void TestPreview::navigationAndMiniatures()
-{
+void TestPreview::navigationAndMiniatures() {
     fillEditor(*w, 3 * kLinesPerPage - 5);
     enter();
     QCOMPARE(preview()->pageCount(), 3);
@@ -298,8 +286,7 @@ void TestPreview::navigationAndMiniatures()
     QCOMPARE(preview()->currentPage(), 3);
 }
 
-void TestPreview::zoomComboBox_data()
-{
+void TestPreview::zoomComboBox_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("zoom");
     QTest::newRow(" %25") << 0 << 25;
@@ -310,8 +297,7 @@ void TestPreview::zoomComboBox_data()
     QTest::newRow(" %200") << 5 << 200;
 }
 
-void TestPreview::zoomComboBox()
-{
+void TestPreview::zoomComboBox() {
     QFETCH(int, index);
     QFETCH(int, zoom);
     enter();
@@ -335,8 +321,7 @@ void TestPreview::zoomComboBox()
     QCOMPARE(preview()->zoom(), zoom);
 }
 
-void TestPreview::zoomButtons()
-{
+void TestPreview::zoomButtons() {
     enter();
     QComboBox* box = child<QComboBox>("ZoomComboBox");
     box->setCurrentIndex(4);
@@ -356,8 +341,7 @@ void TestPreview::zoomButtons()
     QCOMPARE(box->currentIndex(), -1);
 }
 
-void TestPreview::zoomSurvivesLeaving()
-{
+void TestPreview::zoomSurvivesLeaving() {
     enter();
     child<QComboBox>("ZoomComboBox")->setCurrentIndex(5);
     emit child<QComboBox>("ZoomComboBox")->activated(5);
@@ -367,8 +351,7 @@ void TestPreview::zoomSurvivesLeaving()
     QCOMPARE(child<QComboBox>("ZoomComboBox")->currentIndex(), 5);
 }
 
-void TestPreview::orientationClickOnCurrentDoesNothing()
-{
+void TestPreview::orientationClickOnCurrentDoesNothing() {
     fillEditor(*w, 50);
     enter();
     QSignalSpy pages(preview(), &PageView::pagesChanged);
@@ -377,8 +360,7 @@ void TestPreview::orientationClickOnCurrentDoesNothing()
     QCOMPARE(preview()->orientation(), PageOrientation::Portrait);
 }
 
-void TestPreview::orientationChangeRebuilds_data()
-{
+void TestPreview::orientationChangeRebuilds_data() {
     QTest::addColumn<bool>("numbers");
     QTest::addColumn<int>("rebuilds");
     QTest::newRow("numbers off") << false << 1;
@@ -386,8 +368,7 @@ void TestPreview::orientationChangeRebuilds_data()
     QTest::newRow("numbers on") << true << 2;
 }
 
-void TestPreview::orientationChangeRebuilds()
-{
+void TestPreview::orientationChangeRebuilds() {
     QFETCH(bool, numbers);
     QFETCH(int, rebuilds);
     fillEditor(*w, 60);
@@ -417,8 +398,7 @@ void TestPreview::orientationChangeRebuilds()
     QCOMPARE(preview()->pageCount(), 3);
 }
 
-void TestPreview::pageNumbers_data()
-{
+void TestPreview::pageNumbers_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("pages");
@@ -428,8 +408,7 @@ void TestPreview::pageNumbers_data()
     QTest::newRow("landscape") << 60 << true << 3 << QPointF(143, 190);
 }
 
-void TestPreview::pageNumbers()
-{
+void TestPreview::pageNumbers() {
     QFETCH(int, lines);
     QFETCH(bool, landscape);
     QFETCH(int, pages);
@@ -456,8 +435,7 @@ void TestPreview::pageNumbers()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void TestPreview::uncheckingRemovesNumbers()
-{
+void TestPreview::uncheckingRemovesNumbers() {
     fillEditor(*w, 3);
     enter();
     child<QCheckBox>("CheckBox1")->click();
@@ -469,8 +447,7 @@ void TestPreview::uncheckingRemovesNumbers()
     QCOMPARE(preview()->currentPage(), 1);
 }
 
-void TestPreview::numbersSurviveZoomAndPaging()
-{
+void TestPreview::numbersSurviveZoomAndPaging() {
     fillEditor(*w, 3 * kLinesPerPage);
     enter();
     child<QCheckBox>("CheckBox1")->click();
@@ -497,8 +474,7 @@ void TestPreview::numbersSurviveZoomAndPaging()
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
 }
 
-void TestPreview::leavingWithNumbersUnchecks()
-{
+void TestPreview::leavingWithNumbersUnchecks() {
     fillEditor(*w, 50);
     enter();
     child<QCheckBox>("CheckBox1")->click();
@@ -511,8 +487,7 @@ void TestPreview::leavingWithNumbersUnchecks()
         QVERIFY(preview()->pages()->textItems(page).isEmpty());
 }
 
-void TestPreview::printFromPreview_data()
-{
+void TestPreview::printFromPreview_data() {
     QTest::addColumn<bool>("range");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -526,8 +501,7 @@ void TestPreview::printFromPreview_data()
     QTest::newRow("reversed") << true << 3 << 2 << 1 << QList<int>{2, 3};
 }
 
-void TestPreview::printFromPreview()
-{
+void TestPreview::printFromPreview() {
     QFETCH(bool, range);
     QFETCH(int, from);
     QFETCH(int, to);
@@ -536,8 +510,9 @@ void TestPreview::printFromPreview()
     fillEditor(*w, 5 * kLinesPerPage);
     enter();
     QCOMPARE(preview()->pageCount(), 5);
-    dialogs->printAnswers.enqueue(range ? std::function<bool(Dialogs::PrintRequest&)>(acceptRange(from, to, copies))
-                                        : std::function<bool(Dialogs::PrintRequest&)>(acceptAll(copies)));
+    dialogs->printAnswers.enqueue(
+        range ? std::function<bool(Dialogs::PrintRequest&)>(acceptRange(from, to, copies))
+              : std::function<bool(Dialogs::PrintRequest&)>(acceptAll(copies)));
     child<QPushButton>("btnTlacit2")->click();
     QCOMPARE(dialogs->printRequests.size(), 1);
     const auto& asked = dialogs->printRequests.first();
@@ -555,8 +530,7 @@ void TestPreview::printFromPreview()
     QCOMPARE(preview()->pageCount(), 5);
 }
 
-void TestPreview::printDialogPresetForOnePage()
-{
+void TestPreview::printDialogPresetForOnePage() {
     fillEditor(*w, 3);
     enter();
     dialogs->printAnswers.enqueue(acceptAll());
@@ -569,8 +543,7 @@ void TestPreview::printDialogPresetForOnePage()
     QCOMPARE(firstLines(dialogs->outputFile).size(), 1);
 }
 
-void TestPreview::printCancelledDoesNothing()
-{
+void TestPreview::printCancelledDoesNothing() {
     fillEditor(*w, 50);
     enter();
     dialogs->printAnswers.enqueue([](Dialogs::PrintRequest&) { return false; });
@@ -586,8 +559,7 @@ void TestPreview::printCancelledDoesNothing()
     QCOMPARE(preview()->pageCount(), 2);
 }
 
-void TestPreview::printWithNumbersPrintsThem()
-{
+void TestPreview::printWithNumbersPrintsThem() {
     fillEditor(*w, 2 * kLinesPerPage);
     enter();
     child<QCheckBox>("CheckBox1")->click();
@@ -607,8 +579,7 @@ void TestPreview::printWithNumbersPrintsThem()
     QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
 }
 
-void TestPreview::printWithoutPreviewPrintsAllFreshPages()
-{
+void TestPreview::printWithoutPreviewPrintsAllFreshPages() {
     fillEditor(*w, 4 * kLinesPerPage);
     enter();
     child<QCheckBox>("CheckBox1")->click();
@@ -637,8 +608,7 @@ void TestPreview::printWithoutPreviewPrintsAllFreshPages()
     QCOMPARE(preview()->pageCount(), 4);
 }
 
-void TestPreview::printWithoutPreviewFollowsTheDocument()
-{
+void TestPreview::printWithoutPreviewFollowsTheDocument() {
     fillEditor(*w, 4 * kLinesPerPage);
     dialogs->printAnswers.enqueue(acceptAll());
     w->btnTlacitClick();
@@ -649,8 +619,7 @@ void TestPreview::printWithoutPreviewFollowsTheDocument()
     QCOMPARE(firstLines(dialogs->outputFile), expectedFirstLines({1, 2}));
 }
 
-void TestPreview::printFailureRestoresTheCursor()
-{
+void TestPreview::printFailureRestoresTheCursor() {
     fillEditor(*w, 50);
     enter();
     dialogs->outputFile = dir->filePath(QStringLiteral("missing/folder/job.pdf"));
@@ -663,8 +632,7 @@ void TestPreview::printFailureRestoresTheCursor()
     QVERIFY(w->isPreviewShown());
 }
 
-void TestPreview::headlessPdf_data()
-{
+void TestPreview::headlessPdf_data() {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<bool>("numbers");
     QTest::addColumn<int>("pages");
@@ -674,8 +642,7 @@ void TestPreview::headlessPdf_data()
     QTest::newRow("landscape numbered") << true << true << 4 << QPointF(143, 190);
 }
 
-void TestPreview::headlessPdf()
-{
+void TestPreview::headlessPdf() {
     QFETCH(bool, landscape);
     QFETCH(bool, numbers);
     QFETCH(int, pages);
@@ -711,14 +678,15 @@ void TestPreview::headlessPdf()
             const PdfWord& dash = list[list.size() - 3];
             QCOMPARE(dash.text, QStringLiteral("-"));
             QCOMPARE(list[list.size() - 2].text, QString::number(page));
-            QVERIFY2(qAbs(dash.boxMm.left() - position.x()) < 1.0, qPrintable(QString::number(dash.boxMm.left())));
-            QVERIFY2(qAbs(dash.boxMm.top() - position.y()) < 1.5, qPrintable(QString::number(dash.boxMm.top())));
+            QVERIFY2(qAbs(dash.boxMm.left() - position.x()) < 1.0,
+                     qPrintable(QString::number(dash.boxMm.left())));
+            QVERIFY2(qAbs(dash.boxMm.top() - position.y()) < 1.5,
+                     qPrintable(QString::number(dash.boxMm.top())));
         }
     }
 }
 
-void TestPreview::headlessPdfReportsBadInput()
-{
+void TestPreview::headlessPdfReportsBadInput() {
     const QString pdf = dir->filePath(QStringLiteral("out.pdf"));
     QVERIFY(!brimlox::printToPdf(dir->filePath(QStringLiteral("missing.txt")), pdf, false, false).isEmpty());
     QVERIFY(!QFile::exists(pdf));
@@ -727,7 +695,8 @@ void TestPreview::headlessPdfReportsBadInput()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("text");
     f.close();
-    QVERIFY(!brimlox::printToPdf(txt, dir->filePath(QStringLiteral("no/such/dir/out.pdf")), false, false).isEmpty());
+    QVERIFY(!brimlox::printToPdf(txt, dir->filePath(QStringLiteral("no/such/dir/out.pdf")), false, false)
+                 .isEmpty());
 }
 
 QTEST_MAIN(TestPreview)

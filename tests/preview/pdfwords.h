@@ -13,8 +13,7 @@ struct PdfWord {
     QRectF boxMm;
 };
 
-inline QList<QList<PdfWord>> pdfWords(const QString& pdf)
-{
+inline QList<QList<PdfWord>> pdfWords(const QString& pdf) {
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     if (!proc.waitForFinished(60000))
@@ -31,11 +30,11 @@ inline QList<QList<PdfWord>> pdfWords(const QString& pdf)
         while (it.hasNext()) {
             const auto m = it.next();
             const qreal k = 25.4 / 72.0;
-            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
-                                                QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
+            words.append(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
+                                       QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
         }
         pages.append(words);
     }
     return pages;
 }
-

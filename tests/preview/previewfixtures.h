@@ -16,13 +16,11 @@ constexpr qreal kLineHeightPx = 24.0;
 constexpr int kLinesPerPortraitPage = 38;
 constexpr int kLinesPerLandscapePage = 25;
 
-inline QString lineText(int i)
-{
+inline QString lineText(int i) {
     return QStringLiteral("Riadok %1").arg(i);
 }
 
-inline std::unique_ptr<QTextDocument> fixedLineDocument(int lines)
-{
+inline std::unique_ptr<QTextDocument> fixedLineDocument(int lines) {
     auto doc = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
@@ -53,8 +51,7 @@ public:
         QSizeF sizeMm;
     };
     QList<Sheet> sheets;
-    QList<int> pages() const
-    {
+    QList<int> pages() const {
         QList<int> list;
         for (const Sheet& s : sheets)
             list.append(s.page);
@@ -64,8 +61,7 @@ public:
     int finished = 0;
     QImage lastImage;
 
-    QPainter* startPage(int page, const QPageLayout& layout) override
-    {
+    QPainter* startPage(int page, const QPageLayout& layout) override {
         if (int(sheets.size()) == failAtSheet) {
             m_error = QStringLiteral("failed");
             return nullptr;
@@ -80,8 +76,7 @@ public:
         return &m_painter;
     }
     qreal pixelsPerMm() const override { return kPxPerMm; }
-    QString finish() override
-    {
+    QString finish() override {
         ++finished;
         if (m_painter.isActive())
             m_painter.end();
@@ -96,8 +91,7 @@ private:
 };
 
 // The bounding box of the non-white pixels of an image, or an empty rectangle.
-inline QRect inkBounds(const QImage& image, const QRect& within = QRect())
-{
+inline QRect inkBounds(const QImage& image, const QRect& within = QRect()) {
     const QRect area = within.isNull() ? image.rect() : within.intersected(image.rect());
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {

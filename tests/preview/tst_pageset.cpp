@@ -7,9 +7,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPrinter>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 using brimlox::PageOrientation;
 using brimlox::PageSet;
@@ -43,8 +43,7 @@ private slots:
     void pdfMatchesThePreview();
 };
 
-void TestPageSet::emptySetHasOnePage()
-{
+void TestPageSet::emptySetHasOnePage() {
     PageSet set;
     QCOMPARE(set.pageCount(), 1);
     QCOMPARE(set.layoutDpi(), 0);
@@ -57,8 +56,7 @@ void TestPageSet::emptySetHasOnePage()
     QCOMPARE(set.pageSizeMm(), QSizeF(297, 210));
 }
 
-void TestPageSet::pagination_data()
-{
+void TestPageSet::pagination_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("dpi");
@@ -72,8 +70,7 @@ void TestPageSet::pagination_data()
     QTest::newRow("2000 lines") << 2000 << false << kDpi << kLinesPerPortraitPage;
 }
 
-void TestPageSet::pagination()
-{
+void TestPageSet::pagination() {
     QFETCH(int, lines);
     QFETCH(bool, landscape);
     QFETCH(int, dpi);
@@ -91,8 +88,7 @@ void TestPageSet::pagination()
     QCOMPARE(set.firstPositionOfPage(expectedPages + 1), -1);
 }
 
-void TestPageSet::layoutLeavesTheSourceAlone()
-{
+void TestPageSet::layoutLeavesTheSourceAlone() {
     auto doc = fixedLineDocument(50);
     QTextCursor c(doc.get());
     c.insertText(QStringLiteral("x"));
@@ -106,8 +102,7 @@ void TestPageSet::layoutLeavesTheSourceAlone()
     QVERIFY(doc->documentLayout()->paintDevice() == nullptr);
 }
 
-void TestPageSet::veryLongDocumentKeepsAllItsPages()
-{
+void TestPageSet::veryLongDocumentKeepsAllItsPages() {
     // 2500 pages at 1200 dpi are taller than a text layout can address; the page set falls
     // back to a coarser resolution instead of losing the pages.
     const int pages = 2500;
@@ -122,15 +117,13 @@ void TestPageSet::veryLongDocumentKeepsAllItsPages()
     QVERIFY(!inkBounds(sink.lastImage).isEmpty());
 }
 
-void TestPageSet::textStaysInsideTheTextArea_data()
-{
+void TestPageSet::textStaysInsideTheTextArea_data() {
     QTest::addColumn<bool>("landscape");
     QTest::newRow("portrait") << false;
     QTest::newRow("landscape") << true;
 }
 
-void TestPageSet::textStaysInsideTheTextArea()
-{
+void TestPageSet::textStaysInsideTheTextArea() {
     QFETCH(bool, landscape);
     QTextDocument doc;
     QString words;
@@ -159,8 +152,7 @@ void TestPageSet::textStaysInsideTheTextArea()
              qPrintable(QString::number(ink.bottom() / k)));
 }
 
-void TestPageSet::textItemsBelongToTheirPage()
-{
+void TestPageSet::textItemsBelongToTheirPage() {
     auto doc = fixedLineDocument(100);
     PageSet set;
     set.layout(*doc, kDpi);
@@ -180,8 +172,7 @@ void TestPageSet::textItemsBelongToTheirPage()
     QCOMPARE(items[0].color, QColor(Qt::black));
 }
 
-void TestPageSet::textItemIsDrawnAtItsCorner()
-{
+void TestPageSet::textItemIsDrawnAtItsCorner() {
     PageSet set;
     set.addText(1, QStringLiteral("HHH"), QPointF(100, 200));
     const qreal k = RecordingSink::kPxPerMm;
@@ -200,8 +191,7 @@ void TestPageSet::textItemIsDrawnAtItsCorner()
     QVERIFY2(qAbs(ink.height() / k - 3.0) < 0.8, qPrintable(QString::number(ink.height() / k)));
 }
 
-void TestPageSet::clearRemovesTextAndPages()
-{
+void TestPageSet::clearRemovesTextAndPages() {
     auto doc = fixedLineDocument(100);
     PageSet set;
     set.layout(*doc, kDpi);
@@ -214,8 +204,7 @@ void TestPageSet::clearRemovesTextAndPages()
     QCOMPARE(set.firstPositionOfPage(1), -1);
 }
 
-void TestPageSet::placeholders_data()
-{
+void TestPageSet::placeholders_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("expected");
@@ -225,16 +214,14 @@ void TestPageSet::placeholders_data()
     QTest::newRow("none") << "strana" << 7 << "strana";
 }
 
-void TestPageSet::placeholders()
-{
+void TestPageSet::placeholders() {
     QFETCH(QString, text);
     QFETCH(int, page);
     QFETCH(QString, expected);
     QCOMPARE(PageSet::substitutePlaceholders(text, page), expected);
 }
 
-void TestPageSet::printRanges_data()
-{
+void TestPageSet::printRanges_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("copies");
@@ -251,8 +238,7 @@ void TestPageSet::printRanges_data()
     QTest::newRow("no copies still one") << 1 << 2 << 0 << QList<int>{1, 2};
 }
 
-void TestPageSet::printRanges()
-{
+void TestPageSet::printRanges() {
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, copies);
@@ -269,8 +255,7 @@ void TestPageSet::printRanges()
     QCOMPARE(sink.finished, 1);
 }
 
-void TestPageSet::printKeepsOrientation()
-{
+void TestPageSet::printKeepsOrientation() {
     auto doc = fixedLineDocument(60);
     PageSet set;
     set.setOrientation(PageOrientation::Landscape);
@@ -284,8 +269,7 @@ void TestPageSet::printKeepsOrientation()
     }
 }
 
-void TestPageSet::printFailureEndsTheJob()
-{
+void TestPageSet::printFailureEndsTheJob() {
     auto doc = fixedLineDocument(5 * kLinesPerPortraitPage);
     PageSet set;
     set.layout(*doc, kDpi);
@@ -296,8 +280,7 @@ void TestPageSet::printFailureEndsTheJob()
     QCOMPARE(sink.finished, 1);
 }
 
-void TestPageSet::printKeepsItsPagesWhenClearedMeanwhile()
-{
+void TestPageSet::printKeepsItsPagesWhenClearedMeanwhile() {
     auto doc = fixedLineDocument(3 * kLinesPerPortraitPage);
     PageSet set;
     set.layout(*doc, kDpi);
@@ -319,8 +302,7 @@ void TestPageSet::printKeepsItsPagesWhenClearedMeanwhile()
     QVERIFY(!inkBounds(sink.lastImage, QRect(int(100 * k), int(277 * k), int(60 * k), int(8 * k))).isEmpty());
 }
 
-void TestPageSet::pdfMatchesThePreview()
-{
+void TestPageSet::pdfMatchesThePreview() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -332,7 +314,8 @@ void TestPageSet::pdfMatchesThePreview()
     set.layout(*doc, printer.resolution());
     QCOMPARE(set.pageCount(), 3);
     for (int page = 1; page <= 3; ++page)
-        set.addText(page, PageSet::substitutePlaceholders(QStringLiteral("- {PAGE} -"), page), QPointF(100, 277));
+        set.addText(page, PageSet::substitutePlaceholders(QStringLiteral("- {PAGE} -"), page),
+                    QPointF(100, 277));
     brimlox::PrinterPageSink sink(&printer, QStringLiteral("Job"));
     QCOMPARE(set.print(sink, 1, 3, 1), QString());
     const auto pages = pdfWords(pdf);
@@ -341,7 +324,8 @@ void TestPageSet::pdfMatchesThePreview()
         const auto& words = pages[page - 1];
         QVERIFY(words.size() >= 3);
         // The printed page starts with the line the preview puts first on it.
-        QCOMPARE(words[0].text + QLatin1Char(' ') + words[1].text, lineText((page - 1) * kLinesPerPortraitPage));
+        QCOMPARE(words[0].text + QLatin1Char(' ') + words[1].text,
+                 lineText((page - 1) * kLinesPerPortraitPage));
         QVERIFY2(qAbs(words[0].boxMm.left() - 20) < 1.0, qPrintable(QString::number(words[0].boxMm.left())));
         // The page number: "-", the number, "-", its corner at (100, 277) mm.
         const PdfWord& dash = words[words.size() - 3];

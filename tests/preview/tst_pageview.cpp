@@ -19,8 +19,7 @@ namespace {
 
 constexpr int kDpi = 1200;
 
-void layoutPages(PageView& view, int pages)
-{
+void layoutPages(PageView& view, int pages) {
     auto doc = fixedLineDocument(pages * kLinesPerPortraitPage);
     view.layoutDocument(*doc, kDpi);
 }
@@ -51,8 +50,7 @@ private slots:
     void pickerFollowsThePreview();
 };
 
-void TestPageView::navigation_data()
-{
+void TestPageView::navigation_data() {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("steps"); // f p n l
     QTest::addColumn<QList<int>>("expected");
@@ -62,8 +60,7 @@ void TestPageView::navigation_data()
     QTest::newRow("next at the end") << 2 << "lnn" << QList<int>{2, 2, 2};
 }
 
-void TestPageView::navigation()
-{
+void TestPageView::navigation() {
     QFETCH(int, pages);
     QFETCH(QString, steps);
     QFETCH(QList<int>, expected);
@@ -75,18 +72,25 @@ void TestPageView::navigation()
     QList<int> seen;
     for (QChar step : steps) {
         switch (step.toLatin1()) {
-        case 'f': view.firstPage(); break;
-        case 'p': view.previousPage(); break;
-        case 'n': view.nextPage(); break;
-        case 'l': view.lastPage(); break;
+        case 'f':
+            view.firstPage();
+            break;
+        case 'p':
+            view.previousPage();
+            break;
+        case 'n':
+            view.nextPage();
+            break;
+        case 'l':
+            view.lastPage();
+            break;
         }
         seen.append(view.currentPage());
     }
     QCOMPARE(seen, expected);
 }
 
-void TestPageView::navigationSignalsOnlyRealMoves()
-{
+void TestPageView::navigationSignalsOnlyRealMoves() {
     PageView view;
     layoutPages(view, 3);
     QSignalSpy spy(&view, &PageView::currentPageChanged);
@@ -101,8 +105,7 @@ void TestPageView::navigationSignalsOnlyRealMoves()
     QCOMPARE(view.currentPage(), 3);
 }
 
-void TestPageView::clearReturnsToOneEmptyPage()
-{
+void TestPageView::clearReturnsToOneEmptyPage() {
     PageView view;
     layoutPages(view, 3);
     view.lastPage();
@@ -118,8 +121,7 @@ void TestPageView::clearReturnsToOneEmptyPage()
     QCOMPARE(view.orientation(), PageOrientation::Landscape);
 }
 
-void TestPageView::zoomSizes_data()
-{
+void TestPageView::zoomSizes_data() {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QSize>("size");
@@ -129,8 +131,7 @@ void TestPageView::zoomSizes_data()
     QTest::newRow("200") << 200 << false << QSize(1587, 2245);
 }
 
-void TestPageView::zoomSizes()
-{
+void TestPageView::zoomSizes() {
     QFETCH(int, zoom);
     QFETCH(bool, landscape);
     QFETCH(QSize, size);
@@ -140,8 +141,7 @@ void TestPageView::zoomSizes()
     QCOMPARE(view.pageSizePx(), size);
 }
 
-void TestPageView::zoomSteps()
-{
+void TestPageView::zoomSteps() {
     PageView view;
     view.setZoom(50);
     QList<int> seen;
@@ -164,8 +164,7 @@ void TestPageView::zoomSteps()
     QCOMPARE(spy.size(), 0);
 }
 
-void TestPageView::zoomKeepsScrollFractions()
-{
+void TestPageView::zoomKeepsScrollFractions() {
     PageView view;
     view.resize(400, 300);
     view.show();
@@ -184,8 +183,7 @@ void TestPageView::zoomKeepsScrollFractions()
     QVERIFY(qAbs(qreal(h->value()) / h->maximum() - fx) < 0.01);
 }
 
-void TestPageView::pageIsCentredWhenItFits()
-{
+void TestPageView::pageIsCentredWhenItFits() {
     PageView view;
     view.resize(800, 800);
     view.show();
@@ -208,8 +206,7 @@ void TestPageView::pageIsCentredWhenItFits()
     QCOMPARE(view.pageOrigin(), QPoint(PageView::kGutter, PageView::kGutter));
 }
 
-void TestPageView::writeTextGoesOnTheCurrentPage()
-{
+void TestPageView::writeTextGoesOnTheCurrentPage() {
     PageView view;
     layoutPages(view, 3);
     view.nextPage();
@@ -221,8 +218,7 @@ void TestPageView::writeTextGoesOnTheCurrentPage()
     QVERIFY(view.pages()->textItems(1).isEmpty());
 }
 
-void TestPageView::orientationSwapsThePaper()
-{
+void TestPageView::orientationSwapsThePaper() {
     PageView view;
     QSignalSpy spy(&view, &PageView::orientationChanged);
     QCOMPARE(view.pageWidthMm(), 210.0);
@@ -235,8 +231,7 @@ void TestPageView::orientationSwapsThePaper()
     QCOMPARE(spy.size(), 1);
 }
 
-void TestPageView::printIsRefusedWhileAJobRuns()
-{
+void TestPageView::printIsRefusedWhileAJobRuns() {
     PageView view;
     layoutPages(view, 2);
     RecordingSink outer;
@@ -251,8 +246,7 @@ void TestPageView::printIsRefusedWhileAJobRuns()
     QVERIFY(!view.isPrinting());
 }
 
-void TestPageView::stripFollowsTheCurrentPage()
-{
+void TestPageView::stripFollowsTheCurrentPage() {
     PageView view;
     ThumbnailStrip strip;
     strip.setPreview(&view);
@@ -287,8 +281,7 @@ void TestPageView::stripFollowsTheCurrentPage()
     QCOMPARE(strip.miniatureSize(), QSize(116, 82));
 }
 
-void TestPageView::stripClickGoesToPage()
-{
+void TestPageView::stripClickGoesToPage() {
     PageView view;
     ThumbnailStrip strip;
     strip.setPreview(&view);
@@ -312,8 +305,7 @@ void TestPageView::stripClickGoesToPage()
     QVERIFY(strip.toolTip().isEmpty());
 }
 
-void TestPageView::stripRendersOnlyWhatShows()
-{
+void TestPageView::stripRendersOnlyWhatShows() {
     PageView view;
     ThumbnailStrip strip;
     strip.setPreview(&view);
@@ -335,8 +327,7 @@ void TestPageView::stripRendersOnlyWhatShows()
     QCOMPARE(strip.renderedCount(), afterJump);
 }
 
-void TestPageView::stripDropsMiniaturesOfChangedPages()
-{
+void TestPageView::stripDropsMiniaturesOfChangedPages() {
     PageView view;
     ThumbnailStrip strip;
     strip.setPreview(&view);
@@ -353,8 +344,7 @@ void TestPageView::stripDropsMiniaturesOfChangedPages()
     QVERIFY(strip.viewport()->grab().toImage() != blank);
 }
 
-void TestPageView::pickerTurnsThePreviewBeforeAnnouncing()
-{
+void TestPageView::pickerTurnsThePreviewBeforeAnnouncing() {
     PageView view;
     OrientationPicker picker;
     picker.setPreview(&view);
@@ -373,8 +363,7 @@ void TestPageView::pickerTurnsThePreviewBeforeAnnouncing()
     QCOMPARE(view.orientation(), PageOrientation::Portrait);
 }
 
-void TestPageView::pickerIgnoresTheCurrentOrientation()
-{
+void TestPageView::pickerIgnoresTheCurrentOrientation() {
     PageView view;
     OrientationPicker picker;
     picker.setPreview(&view);
@@ -388,8 +377,7 @@ void TestPageView::pickerIgnoresTheCurrentOrientation()
     QVERIFY(picker.portraitButton()->isChecked());
 }
 
-void TestPageView::pickerFollowsThePreview()
-{
+void TestPageView::pickerFollowsThePreview() {
     PageView view;
     OrientationPicker picker;
     picker.setPreview(&view);

@@ -13,8 +13,7 @@ namespace {
 constexpr int kButtonSize = 30;
 constexpr int kShadow = 2;
 
-QIcon sheetIcon(bool landscape)
-{
+QIcon sheetIcon(bool landscape) {
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -30,8 +29,7 @@ QIcon sheetIcon(bool landscape)
 } // namespace
 
 OrientationPicker::OrientationPicker(QWidget* parent)
-    : QWidget(parent), m_portrait(new QToolButton(this)), m_landscape(new QToolButton(this))
-{
+    : QWidget(parent), m_portrait(new QToolButton(this)), m_landscape(new QToolButton(this)) {
     m_portrait->setObjectName(QStringLiteral("portraitButton"));
     m_landscape->setObjectName(QStringLiteral("landscapeButton"));
     m_portrait->setIcon(sheetIcon(false));
@@ -54,8 +52,7 @@ OrientationPicker::OrientationPicker(QWidget* parent)
 
 OrientationPicker::~OrientationPicker() = default;
 
-void OrientationPicker::setPreview(PageView* view)
-{
+void OrientationPicker::setPreview(PageView* view) {
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
@@ -64,13 +61,11 @@ void OrientationPicker::setPreview(PageView* view)
     syncButtons();
 }
 
-PageOrientation OrientationPicker::orientation() const
-{
+PageOrientation OrientationPicker::orientation() const {
     return m_view ? m_view->orientation() : m_orientation;
 }
 
-void OrientationPicker::choose(PageOrientation orientation)
-{
+void OrientationPicker::choose(PageOrientation orientation) {
     if (orientation == this->orientation()) {
         syncButtons();
         return;
@@ -86,16 +81,14 @@ void OrientationPicker::choose(PageOrientation orientation)
         emit landscapeClicked();
 }
 
-void OrientationPicker::syncButtons()
-{
+void OrientationPicker::syncButtons() {
     const bool portrait = orientation() == PageOrientation::Portrait;
     m_portrait->setChecked(portrait);
     m_landscape->setChecked(!portrait);
     update();
 }
 
-void OrientationPicker::paintEvent(QPaintEvent*)
-{
+void OrientationPicker::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool portrait = orientation() == PageOrientation::Portrait;
     const int left = kButtonSize + 12;

@@ -30,8 +30,7 @@ public:
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 protected:
-    int metric(PaintDeviceMetric m) const override
-    {
+    int metric(PaintDeviceMetric m) const override {
         switch (m) {
         case PdmWidth:
             return m_size.width();
@@ -80,42 +79,36 @@ struct PageSet::Content {
     QList<QList<TextItem>> items{QList<TextItem>()};
 };
 
-PageSet::PageSet(QObject* parent) : QObject(parent), m_content(std::make_shared<Content>())
-{
+PageSet::PageSet(QObject* parent) : QObject(parent), m_content(std::make_shared<Content>()) {
     m_writeFont = QFont(QStringLiteral("Arial"));
     m_writeFont.setPointSize(12);
 }
 
 PageSet::~PageSet() = default;
 
-void PageSet::setOrientation(PageOrientation orientation)
-{
+void PageSet::setOrientation(PageOrientation orientation) {
     if (orientation == m_orientation)
         return;
     m_orientation = orientation;
     emit pagesChanged();
 }
 
-QSizeF PageSet::pageSizeMm() const
-{
+QSizeF PageSet::pageSizeMm() const {
     return m_orientation == PageOrientation::Portrait ? QSizeF(kA4WidthMm, kA4HeightMm)
                                                       : QSizeF(kA4HeightMm, kA4WidthMm);
 }
 
-int PageSet::pageCount() const
-{
+int PageSet::pageCount() const {
     return int(m_content->items.size());
 }
 
-void PageSet::clear()
-{
+void PageSet::clear() {
     // A job being printed keeps the old content alive through its own reference.
     m_content = std::make_shared<Content>();
     emit pagesChanged();
 }
 
-void PageSet::layout(const QTextDocument& source, int dpi)
-{
+void PageSet::layout(const QTextDocument& source, int dpi) {
     layoutTaking(std::unique_ptr<QTextDocument>(source.clone()), dpi);
 }
 
@@ -127,8 +120,7 @@ constexpr qreal kMaxLayoutHeightPx = 33000000.0;
 
 // True when the laid-out positions grow steadily from the first block to the last and stay
 // inside the range the layout can hold.
-bool layoutIsSound(QTextDocument* doc)
-{
+bool layoutIsSound(QTextDocument* doc) {
     const qreal height = doc->documentLayout()->documentSize().height();
     if (!(height > 0 && height < kMaxLayoutHeightPx))
         return false;
@@ -148,8 +140,7 @@ bool layoutIsSound(QTextDocument* doc)
 
 } // namespace
 
-void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi)
-{
+void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     auto layout = std::make_shared<Layout>();
     layout->dpi = qBound(24, dpi, 9600);
 
@@ -168,7 +159,8 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi)
 
     const QSizeF mm = pageSizeMm();
     for (;;) {
-        layout->pagePx = QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
+        layout->pagePx =
+            QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
         auto device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());
         doc->documentLayout()->setPaintDevice(device.get());
         layout->device = std::move(device);
@@ -189,13 +181,11 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi)
     emit pagesChanged();
 }
 
-int PageSet::layoutDpi() const
-{
+int PageSet::layoutDpi() const {
     return m_content->layout ? m_content->layout->dpi : 0;
 }
 
-int PageSet::firstPositionOfPage(int page) const
-{
+int PageSet::firstPositionOfPage(int page) const {
     const Layout* layout = m_content->layout.get();
     if (!layout || page < 1 || page > layout->pages)
         return -1;
@@ -207,35 +197,30 @@ int PageSet::firstPositionOfPage(int page) const
     return layout->doc->documentLayout()->hitTest(corner, Qt::FuzzyHit);
 }
 
-PageSet::Content& PageSet::mutableContent()
-{
+PageSet::Content& PageSet::mutableContent() {
     // Copy on write, so a job being printed keeps what it started with.
     if (m_content.use_count() > 1)
         m_content = std::make_shared<Content>(*m_content);
     return *m_content;
 }
 
-void PageSet::addText(int page, const QString& text, const QPointF& posMm)
-{
+void PageSet::addText(int page, const QString& text, const QPointF& posMm) {
     if (page < 1 || page > pageCount())
         return;
     mutableContent().items[page - 1].append(TextItem{text, posMm, m_writeFont, m_writeColor});
     emit pageContentChanged(page);
 }
 
-QList<PageSet::TextItem> PageSet::textItems(int page) const
-{
+QList<PageSet::TextItem> PageSet::textItems(int page) const {
     return m_content->items.value(page - 1);
 }
 
-void PageSet::paintPage(QPainter* painter, int page, qreal pixelsPerMm, const QRectF& exposedMm) const
-{
+void PageSet::paintPage(QPainter* painter, int page, qreal pixelsPerMm, const QRectF& exposedMm) const {
     paintContent(*m_content, painter, page, pixelsPerMm, exposedMm);
 }
 
 void PageSet::paintContent(const Content& content, QPainter* painter, int page, qreal pixelsPerMm,
-                           const QRectF& exposedMm)
-{
+                           const QRectF& exposedMm) {
     if (page < 1 || page > int(content.items.size()) || pixelsPerMm <= 0)
         return;
     if (const Layout* layout = content.layout.get(); layout && page <= layout->pages) {
@@ -265,7 +250,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
     painter->scale(s, s);
     for (const TextItem& item : items) {
         QFont font = item.font;
-        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / kDocumentDpi;
+        const qreal points =
+            font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / kDocumentDpi;
         font.setPixelSize(qMax(1, qRound(points * kItemDpi / 72.0)));
         painter->setFont(font);
         painter->setPen(item.color);
@@ -277,8 +263,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
     painter->restore();
 }
 
-QString PageSet::print(PageSink& sink, int from, int to, int copies, const std::function<void()>& afterPage) const
-{
+QString PageSet::print(PageSink& sink, int from, int to, int copies,
+                       const std::function<void()>& afterPage) const {
     // The job holds its own reference: clearing or re-laying out the set meanwhile cannot
     // take a page away from under it.
     const std::shared_ptr<const Content> content = m_content;
@@ -305,8 +291,7 @@ QString PageSet::print(PageSink& sink, int from, int to, int copies, const std::
     return sink.finish();
 }
 
-QString PageSet::substitutePlaceholders(const QString& text, int page)
-{
+QString PageSet::substitutePlaceholders(const QString& text, int page) {
     QString result = text;
     return result.replace(QLatin1String("{PAGE}"), QString::number(page));
 }

@@ -17,15 +17,13 @@ constexpr qreal kMmPerInch = 25.4;
 const QColor kBackground(192, 192, 192); // silver
 
 // A fraction of a scroll bar's range that survives a change of the range.
-qreal fractionOf(const QScrollBar* bar)
-{
+qreal fractionOf(const QScrollBar* bar) {
     return bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0.0;
 }
 
 } // namespace
 
-PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), m_pages(new PageSet(this))
-{
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), m_pages(new PageSet(this)) {
     setFrameShape(QFrame::Box);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -40,18 +38,15 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), m_pages(new P
 
 PageView::~PageView() = default;
 
-void PageView::clear()
-{
+void PageView::clear() {
     m_pages->clear();
 }
 
-void PageView::layoutDocument(const QTextDocument& doc, int dpi)
-{
+void PageView::layoutDocument(const QTextDocument& doc, int dpi) {
     m_pages->layout(doc, dpi);
 }
 
-void PageView::onPagesChanged()
-{
+void PageView::onPagesChanged() {
     // A new page list always starts at page 1.
     const int old = m_current;
     m_current = 1;
@@ -66,8 +61,7 @@ void PageView::onPagesChanged()
         emit currentPageChanged(m_current);
 }
 
-void PageView::setCurrentPage(int page)
-{
+void PageView::setCurrentPage(int page) {
     page = qBound(1, page, pageCount());
     if (page == m_current)
         return;
@@ -76,18 +70,15 @@ void PageView::setCurrentPage(int page)
     emit currentPageChanged(m_current);
 }
 
-void PageView::writeText(const QString& text, qreal xMm, qreal yMm)
-{
+void PageView::writeText(const QString& text, qreal xMm, qreal yMm) {
     m_pages->addText(m_current, text, QPointF(xMm, yMm));
 }
 
-void PageView::redraw()
-{
+void PageView::redraw() {
     viewport()->update();
 }
 
-void PageView::setZoom(int percent)
-{
+void PageView::setZoom(int percent) {
     percent = qBound(kMinZoom, percent, kMaxZoom);
     if (percent == m_zoom)
         return;
@@ -101,19 +92,16 @@ void PageView::setZoom(int percent)
     emit zoomChanged(m_zoom);
 }
 
-qreal PageView::pixelsPerMm() const
-{
+qreal PageView::pixelsPerMm() const {
     return kScreenDpi / kMmPerInch * m_zoom / 100.0;
 }
 
-QSize PageView::pageSizePx() const
-{
+QSize PageView::pageSizePx() const {
     const QSizeF mm = m_pages->pageSizeMm();
     return QSize(qRound(mm.width() * pixelsPerMm()), qRound(mm.height() * pixelsPerMm()));
 }
 
-QPoint PageView::pageOrigin() const
-{
+QPoint PageView::pageOrigin() const {
     const QSize page = pageSizePx();
     const QSize content = page + QSize(2 * kGutter, 2 * kGutter);
     const QSize view = viewport()->size();
@@ -125,8 +113,7 @@ QPoint PageView::pageOrigin() const
     return QPoint(x, y);
 }
 
-void PageView::updateScrollBars()
-{
+void PageView::updateScrollBars() {
     const QSize content = pageSizePx() + QSize(2 * kGutter, 2 * kGutter);
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, qMax(0, content.width() - view.width()));
@@ -137,19 +124,16 @@ void PageView::updateScrollBars()
     verticalScrollBar()->setSingleStep(20);
 }
 
-void PageView::resizeEvent(QResizeEvent* event)
-{
+void PageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
 }
 
-void PageView::scrollContentsBy(int, int)
-{
+void PageView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void PageView::paintEvent(QPaintEvent* event)
-{
+void PageView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRect exposed = event->rect();
     p.fillRect(exposed, kBackground);
@@ -167,12 +151,12 @@ void PageView::paintEvent(QPaintEvent* event)
     p.setClipRect(visible);
     p.translate(page.topLeft());
     const qreal pxPerMm = pixelsPerMm();
-    const QRectF visibleMm(QPointF(visible.topLeft() - page.topLeft()) / pxPerMm, QSizeF(visible.size()) / pxPerMm);
+    const QRectF visibleMm(QPointF(visible.topLeft() - page.topLeft()) / pxPerMm,
+                           QSizeF(visible.size()) / pxPerMm);
     m_pages->paintPage(&p, m_current, pxPerMm, visibleMm.adjusted(-1, -1, 1, 1));
 }
 
-QString PageView::print(PageSink& sink, int from, int to, int copies)
-{
+QString PageView::print(PageSink& sink, int from, int to, int copies) {
     if (m_printing)
         return QStringLiteral("Tlačiareň je zaneprázdnená");
     m_printing = true;
@@ -182,8 +166,7 @@ QString PageView::print(PageSink& sink, int from, int to, int copies)
     return error;
 }
 
-QString PageView::print(QPrinter* printer, int from, int to, int copies)
-{
+QString PageView::print(QPrinter* printer, int from, int to, int copies) {
     PrinterPageSink sink(printer, m_title);
     return print(sink, from, to, copies);
 }

@@ -7,18 +7,14 @@ namespace brimlox {
 PageSink::~PageSink() = default;
 
 PrinterPageSink::PrinterPageSink(QPrinter* printer, const QString& jobName)
-    : m_printer(printer), m_jobName(jobName)
-{
-}
+    : m_printer(printer), m_jobName(jobName) {}
 
-PrinterPageSink::~PrinterPageSink()
-{
+PrinterPageSink::~PrinterPageSink() {
     if (m_painter.isActive())
         m_painter.end();
 }
 
-QPainter* PrinterPageSink::startPage(int, const QPageLayout& layout)
-{
+QPainter* PrinterPageSink::startPage(int, const QPageLayout& layout) {
     if (!m_error.isEmpty())
         return nullptr;
     // The page's own layout is the paper: positions on a page are measured from the sheet's
@@ -40,13 +36,11 @@ QPainter* PrinterPageSink::startPage(int, const QPageLayout& layout)
     return &m_painter;
 }
 
-qreal PrinterPageSink::pixelsPerMm() const
-{
+qreal PrinterPageSink::pixelsPerMm() const {
     return m_printer->resolution() / 25.4;
 }
 
-QString PrinterPageSink::finish()
-{
+QString PrinterPageSink::finish() {
     if (m_painter.isActive() && !m_painter.end() && m_error.isEmpty())
         m_error = QStringLiteral("Tlač bola prerušená");
     if (m_error.isEmpty() && m_printer->printerState() == QPrinter::Error)

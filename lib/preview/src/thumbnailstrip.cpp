@@ -19,8 +19,7 @@ constexpr int kFrame = 3; // gap between a miniature and the current-page frame
 
 } // namespace
 
-ThumbnailStrip::ThumbnailStrip(QWidget* parent) : QAbstractScrollArea(parent)
-{
+ThumbnailStrip::ThumbnailStrip(QWidget* parent) : QAbstractScrollArea(parent) {
     // A few hundred miniatures of ~40 kB each.
     m_cache.setMaxCost(300);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,8 +34,7 @@ ThumbnailStrip::ThumbnailStrip(QWidget* parent) : QAbstractScrollArea(parent)
 
 ThumbnailStrip::~ThumbnailStrip() = default;
 
-void ThumbnailStrip::setPreview(PageView* view)
-{
+void ThumbnailStrip::setPreview(PageView* view) {
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
@@ -44,7 +42,8 @@ void ThumbnailStrip::setPreview(PageView* view)
         connect(view, &PageView::pagesChanged, this, &ThumbnailStrip::invalidateAll);
         connect(view, &PageView::pageContentChanged, this, [this](int page) {
             m_cache.remove(page);
-            viewport()->update(miniatureRect(page).adjusted(-kFrame - 2, -kFrame - 2, kFrame + 2, kFrame + 2));
+            viewport()->update(
+                miniatureRect(page).adjusted(-kFrame - 2, -kFrame - 2, kFrame + 2, kFrame + 2));
         });
         connect(view, &PageView::currentPageChanged, this, [this](int page) {
             scrollToPage(page);
@@ -54,20 +53,17 @@ void ThumbnailStrip::setPreview(PageView* view)
     invalidateAll();
 }
 
-void ThumbnailStrip::setThumbSize(int size)
-{
+void ThumbnailStrip::setThumbSize(int size) {
     m_thumbSize = qBound(0, size, 50);
     invalidateAll();
 }
 
-void ThumbnailStrip::setPageCaption(const QString& caption)
-{
+void ThumbnailStrip::setPageCaption(const QString& caption) {
     m_caption = caption;
     viewport()->update();
 }
 
-void ThumbnailStrip::invalidateAll()
-{
+void ThumbnailStrip::invalidateAll() {
     m_cache.clear();
     updateScrollBars();
     if (m_view)
@@ -75,15 +71,13 @@ void ThumbnailStrip::invalidateAll()
     viewport()->update();
 }
 
-int ThumbnailStrip::pageCount() const
-{
+int ThumbnailStrip::pageCount() const {
     return m_view ? m_view->pageCount() : 0;
 }
 
-QSize ThumbnailStrip::miniatureSize() const
-{
-    const QSizeF mm = m_view ? m_view->pages()->pageSizeMm()
-                             : QSizeF(PageSet::kA4WidthMm, PageSet::kA4HeightMm);
+QSize ThumbnailStrip::miniatureSize() const {
+    const QSizeF mm =
+        m_view ? m_view->pages()->pageSizeMm() : QSizeF(PageSet::kA4WidthMm, PageSet::kA4HeightMm);
     qreal pxPerMm = (m_thumbSize + 1) / 18.0;
     // A miniature wider than the strip (a landscape page in a narrow strip) is scaled down to
     // fit rather than cut off.
@@ -93,37 +87,32 @@ QSize ThumbnailStrip::miniatureSize() const
     return QSize(qRound(mm.width() * pxPerMm), qRound(mm.height() * pxPerMm));
 }
 
-int ThumbnailStrip::cellHeight() const
-{
+int ThumbnailStrip::cellHeight() const {
     return kPadding + miniatureSize().height() + kCaptionHeight;
 }
 
-QRect ThumbnailStrip::miniatureRect(int page) const
-{
+QRect ThumbnailStrip::miniatureRect(int page) const {
     const QSize size = miniatureSize();
     const int x = (viewport()->width() - size.width() - kShadow) / 2;
     const int y = (page - 1) * cellHeight() + kPadding - verticalScrollBar()->value();
     return QRect(QPoint(x, y), size);
 }
 
-int ThumbnailStrip::pageAt(const QPoint& pos) const
-{
+int ThumbnailStrip::pageAt(const QPoint& pos) const {
     const int page = (pos.y() + verticalScrollBar()->value()) / cellHeight() + 1;
     if (page < 1 || page > pageCount())
         return 0;
     return miniatureRect(page).contains(pos) ? page : 0;
 }
 
-void ThumbnailStrip::updateScrollBars()
-{
+void ThumbnailStrip::updateScrollBars() {
     const int content = pageCount() * cellHeight() + kPadding;
     verticalScrollBar()->setRange(0, qMax(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(cellHeight() / 4);
 }
 
-void ThumbnailStrip::scrollToPage(int page)
-{
+void ThumbnailStrip::scrollToPage(int page) {
     if (page < 1 || page > pageCount())
         return;
     const int top = (page - 1) * cellHeight();
@@ -135,8 +124,7 @@ void ThumbnailStrip::scrollToPage(int page)
         bar->setValue(bottom - viewport()->height());
 }
 
-const QImage& ThumbnailStrip::miniature(int page)
-{
+const QImage& ThumbnailStrip::miniature(int page) {
     if (const QImage* cached = m_cache.object(page))
         return *cached;
     const QSize size = miniatureSize();
@@ -153,8 +141,7 @@ const QImage& ThumbnailStrip::miniature(int page)
     return *m_cache.object(page);
 }
 
-void ThumbnailStrip::paintEvent(QPaintEvent* event)
-{
+void ThumbnailStrip::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.fillRect(event->rect(), kBackground);
     const int count = pageCount();
@@ -182,8 +169,7 @@ void ThumbnailStrip::paintEvent(QPaintEvent* event)
     }
 }
 
-void ThumbnailStrip::resizeEvent(QResizeEvent* event)
-{
+void ThumbnailStrip::resizeEvent(QResizeEvent* event) {
     const QSize before = miniatureSize();
     QAbstractScrollArea::resizeEvent(event);
     if (miniatureSize() != before)
@@ -191,21 +177,18 @@ void ThumbnailStrip::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
-void ThumbnailStrip::scrollContentsBy(int, int)
-{
+void ThumbnailStrip::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void ThumbnailStrip::mousePressEvent(QMouseEvent* event)
-{
+void ThumbnailStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_view)
         return;
     if (const int page = pageAt(event->position().toPoint()))
         m_view->setCurrentPage(page);
 }
 
-void ThumbnailStrip::mouseMoveEvent(QMouseEvent* event)
-{
+void ThumbnailStrip::mouseMoveEvent(QMouseEvent* event) {
     if (pageAt(event->position().toPoint()))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
