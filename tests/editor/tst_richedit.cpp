@@ -181,6 +181,21 @@ void TestRichEdit::colour() {
     }
     e.selectRange(3, 1);
     QCOMPARE(e.selColor(), QColor(200, 10, 20));
+
+    // Back to automatic over pieces of several colours, across paragraphs.
+    fill(e, QStringLiteral("abcdef\nghij"));
+    e.selectRange(1, 1);
+    e.setSelColor(Qt::red);
+    e.selectRange(3, 2);
+    e.setSelColor(Qt::blue);
+    e.selectRange(8, 1);
+    e.setSelColor(Qt::green);
+    e.selectRange(0, e.textLength());
+    e.setSelColor(QColor());
+    for (int i = 0; i < e.textLength(); ++i) {
+        e.selectRange(i, 1);
+        QVERIFY2(!e.selColor().isValid(), qPrintable(QString::number(i)));
+    }
 }
 
 void TestRichEdit::fontSizeTruncated() {

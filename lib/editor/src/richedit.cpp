@@ -240,8 +240,13 @@ void RichEdit::setSelColor(const QColor& color) {
         return;
     }
     const int start = c.selectionStart(), end = c.selectionEnd();
-    QTextCursor w(document());
-    w.beginEditBlock();
+    // Collect first, then rewrite: changing a format while walking the fragments would
+    // invalidate the walk.
+    struct Piece {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
     for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -251,10 +256,15 @@ void RichEdit::setSelColor(const QColor& color) {
                 continue;
             QTextCharFormat f = frag.charFormat();
             f.clearForeground();
-            w.setPosition(from);
-            w.setPosition(to, QTextCursor::KeepAnchor);
-            w.setCharFormat(f);
+            pieces.push_back({from, to, f});
         }
+    }
+    QTextCursor w(document());
+    w.beginEditBlock();
+    for (const Piece& p : pieces) {
+        w.setPosition(p.from);
+        w.setPosition(p.to, QTextCursor::KeepAnchor);
+        w.setCharFormat(p.format);
     }
     w.endEditBlock();
 }
