@@ -47,6 +47,9 @@ void TForm1::mnuFontClick() {
     if (const auto font = m_dialogs->chooseFont(this, FontDialog1Font, FontDialog1Effects)) {
         FontDialog1Font = *font;
         RichEdit1->applyFont(FontDialog1Font, FontDialog1Color);
+        // The reported colour goes to the whole selection, the automatic one included.
+        if (!FontDialog1Color.isValid())
+            RichEdit1->setSelColor(QColor());
     }
 }
 
@@ -56,7 +59,9 @@ void TForm1::mnuFarbaClick() {
     ColorDialog1Color = current.isValid() ? current : RichEdit1->palette().color(QPalette::Text);
     if (const auto color = m_dialogs->chooseColor(this, ColorDialog1Color)) {
         ColorDialog1Color = *color;
-        RichEdit1->setSelColor(ColorDialog1Color);
+        // The window-text colour stands for the automatic colour, which follows the desktop.
+        const bool automatic = ColorDialog1Color == RichEdit1->palette().color(QPalette::Text);
+        RichEdit1->setSelColor(automatic ? QColor() : ColorDialog1Color);
     }
 }
 

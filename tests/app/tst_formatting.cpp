@@ -103,6 +103,8 @@ private slots:
     void fontTxtWholeTextBlackCaretAtStart_data();
     void fontTxtWholeTextBlackCaretAtStart();
     void colorAutomaticOpensOnWindowText();
+    void colorWindowTextChosenIsAutomatic();
+    void fontCommandWritesAutomaticColourBack();
     void colorOkAndCancel_data();
     void colorOkAndCancel();
 
@@ -335,6 +337,28 @@ void TstFormatting::colorAutomaticOpensOnWindowText() {
     act(form.get(), "btnFarba")->trigger();
     QCOMPARE(dialogs.colorRequests.size(), 1);
     QCOMPARE(dialogs.colorRequests.first(), form->RichEdit1->palette().color(QPalette::Text));
+}
+
+void TstFormatting::colorWindowTextChosenIsAutomatic() {
+    fixture::type(form.get(), QStringLiteral("abc"));
+    form->RichEdit1->selectAll();
+    form->RichEdit1->setSelColor(Qt::red);
+    dialogs.colorAnswers.enqueue(form->RichEdit1->palette().color(QPalette::Text));
+    act(form.get(), "btnFarba")->trigger();
+    form->RichEdit1->selectRange(1, 1);
+    QVERIFY(!form->RichEdit1->selColor().isValid());
+}
+
+void TstFormatting::fontCommandWritesAutomaticColourBack() {
+    // The selection reports the automatic colour of its first character; OK gives all of it that.
+    fixture::type(form.get(), QStringLiteral("abcd"));
+    form->RichEdit1->selectRange(2, 2);
+    form->RichEdit1->setSelColor(Qt::red);
+    form->RichEdit1->selectAll();
+    dialogs.fontAnswers.enqueue(form->RichEdit1->selFont());
+    act(form.get(), "btnFont")->trigger();
+    form->RichEdit1->selectRange(3, 1);
+    QVERIFY(!form->RichEdit1->selColor().isValid());
 }
 
 void TstFormatting::colorOkAndCancel_data() {
