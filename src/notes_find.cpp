@@ -5,72 +5,12 @@
 #include "replacedialog.h"
 #include "ui_notes.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
 const QString kFindEnded = QStringLiteral("Vyhľadávanie je ukončené.  Zadané slovo sa nenašlo.");
 const QString kReplaceEnded =
     QStringLiteral("Vyhľadávanie/nahradzovanie je ukončené.  Ďalšie slovo sa nenašlo.");
-
-// Replace All as one edit of the document: the selection (when there is one) is replaced,
-// then every occurrence found from the end of the text just inserted, until none is left.
-// One edit block makes it one undo step and one change notification, and keeps the layout
-// and the window's handlers from running once per replacement. Returns the position after
-// the last replacement (the caret position when nothing was replaced).
-// A shown editor relays out the whole changed range synchronously when an edit block ends,
-// seconds on a long text. With a null page size the layout ignores the edits; restoring the
-// size announces one change of the whole document, which is laid out lazily (the visible
-// part at once, the rest when idle). Below the threshold the synchronous relayout is cheaper.
-class LayoutPause {
-public:
-    explicit LayoutPause(QTextDocument* doc) : m_doc(doc->characterCount() > kBulkChars ? doc : nullptr) {
-        if (m_doc) {
-            m_size = m_doc->pageSize();
-            m_doc->setPageSize(QSizeF(0, 0));
-        }
-    }
-    ~LayoutPause() {
-        // A width the widget set meanwhile (its scroll bar came or went) holds.
-        if (m_doc && m_doc->pageSize() == QSizeF(0, 0))
-            m_doc->setPageSize(m_size);
-    }
-    LayoutPause(const LayoutPause&) = delete;
-    LayoutPause& operator=(const LayoutPause&) = delete;
-
-private:
-    static constexpr int kBulkChars = 200000;
-    QTextDocument* m_doc;
-    QSizeF m_size;
-};
-
-int replaceAllFromSelection(brimlox::RichEdit* editor, const QString& text, const QString& replacement,
-                            bool wholeWord, bool matchCase) {
-    LayoutPause pause(editor->document());
-    QTextCursor cursor = editor->textCursor();
-    int count = 0;
-    auto replaceSelected = [&] {
-        if (count == 0)
-            cursor.beginEditBlock();
-        cursor.insertText(replacement);
-        ++count;
-    };
-    if (cursor.hasSelection())
-        replaceSelected();
-    while (!text.isEmpty()) {
-        const int from = cursor.position();
-        const int at = editor->findText(text, from, editor->textLength() - from, wholeWord, matchCase);
-        if (at < 0)
-            break;
-        cursor.setPosition(at);
-        cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
-        replaceSelected();
-    }
-    if (count > 0)
-        cursor.endEditBlock();
-    return cursor.position();
-}
 
 // The replace dialog's search from start: selects the match, or reports the end and puts
 // the caret at the top so that the next search starts there.
@@ -159,8 +99,8 @@ void TForm1::ReplaceDialog1Replace(bool replaceAll) {
     }
     if (replaceAll && !ReplaceEnd) {
         const int end =
-            replaceAllFromSelection(RichEdit1, ReplaceDialog1->findText(), ReplaceDialog1->replaceText(),
-                                    ReplaceDialog1->wholeWord(), ReplaceDialog1->matchCase());
+            RichEdit1->replaceAllFromSelection(ReplaceDialog1->findText(), ReplaceDialog1->replaceText(),
+                                              ReplaceDialog1->wholeWord(), ReplaceDialog1->matchCase());
         // The search after the last replacement finds nothing: the end message, caret at the top.
         replaceSearch(this, end);
     }

@@ -524,6 +524,33 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
 
 // --- Search ------------------------------------------------------------------------------
 
+int RichEdit::replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
+                                      bool matchCase) {
+    LayoutPause pause(document(), textLength() > BulkEditChars);
+    QTextCursor cursor = textCursor();
+    int count = 0;
+    auto replaceSelected = [&] {
+        if (count == 0)
+            cursor.beginEditBlock();
+        cursor.insertText(replacement);
+        ++count;
+    };
+    if (cursor.hasSelection())
+        replaceSelected();
+    while (!text.isEmpty()) {
+        const int from = cursor.position();
+        const int at = findText(text, from, textLength() - from, wholeWord, matchCase);
+        if (at < 0)
+            break;
+        cursor.setPosition(at);
+        cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
+        replaceSelected();
+    }
+    if (count > 0)
+        cursor.endEditBlock();
+    return cursor.position();
+}
+
 int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {
     if (text.isEmpty() || length <= 0)
         return -1;

@@ -101,6 +101,11 @@ public:
     // --- Search -----------------------------------------------------------------------
     // First occurrence starting at or after start and ending within start + length; -1 if none.
     int findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const;
+    // Replaces the selection (when there is one) and then every occurrence found from the end
+    // of the text just inserted, as one edit: one undo step, one change notification. A
+    // replacement that contains the text is never searched again. Returns the position after
+    // the last replacement (the caret position when nothing was replaced).
+    int replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord, bool matchCase);
 
     // --- Keys -------------------------------------------------------------------------
     // Key combinations that belong to menu commands: the editor never handles them itself,
