@@ -2,6 +2,7 @@
 #include "headless.h"
 #include "notes.h"
 
+#include "brimlox/documentio.h"
 #include "brimlox/qtdialogs.h"
 
 #include <QApplication>
@@ -22,6 +23,14 @@ bool wantsHeadless(int argc, char** argv)
     return false;
 }
 
+// Headless runs answer with an exit code and at most one line on stderr: the platform's
+// chatter (a missing runtime folder, font notes) would bury that line.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "brimlox: %s\n", qPrintable(message));
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "brimlox: %s\n", qPrintable(message));
@@ -32,8 +41,11 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (wantsHeadless(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietHandler);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimlox"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
@@ -60,7 +72,7 @@ int main(int argc, char** argv)
         if (positional.size() != 2)
             return fail(QStringLiteral("expected INPUT and OUTPUT"));
         const QString error = parser.isSet(convert)
-                                  ? brimlox::convertFile(positional[0], positional[1])
+                                  ? brimlox::documentio::convert(positional[0], positional[1])
                                   : brimlox::printToPdf(positional[0], positional[1], parser.isSet(landscape),
                                                         parser.isSet(numbers));
         return error.isEmpty() ? 0 : fail(error);
