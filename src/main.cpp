@@ -1,3 +1,4 @@
+#include "about.h"
 #include "application.h"
 #include "headless.h"
 #include "notes.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     brimlox::QtDialogs dialogs;
     // Only the first argument names a document; the rest are ignored.
     TForm1 window(&dialogs, positional.mid(0, 1));
+    // The About window exists from the start, hidden until asked for.
+    window.frmAbout = new TfrmAbout(&dialogs);
     window.show();
     return app.exec();
 }

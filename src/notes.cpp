@@ -101,7 +101,7 @@ void TForm1::FormCreate(const QStringList& args)
         SaveDialog1.defaultExt = QStringLiteral("rtf");
         SaveDialog1.filter = kRtfFilter;
     } else {
-        RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+        RichEdit1->setBusy(true);
         FileName = args.first();
         const QString ext = extensionOf(FileName).toLower();
         if (ext == QLatin1String(".rtf"))
@@ -112,7 +112,7 @@ void TForm1::FormCreate(const QStringList& args)
             SetTxtModeKeepExt();
         keepSpellingOnDisk(args.first());
         const bool loaded = loadIntoEditor(FileName);
-        RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
+        RichEdit1->setBusy(false);
         if (!loaded) {
             // Nothing was loaded, so there is nothing to lose: the editor's report of the
             // failed load must not leave the empty document marked as changed.
@@ -130,12 +130,6 @@ void TForm1::FormCreate(const QStringList& args)
 
 bool TForm1::loadIntoEditor(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A device or a pipe never ends or may never deliver: reading it would hang the program.
-        showError(QStringLiteral("Cannot open file %1").arg(path));
-        return false;
-    }
     const QString error = RichEdit1->loadFromFile(path);
     if (error.isEmpty()) {
         // A loaded document is read from its start, whatever position the load left.

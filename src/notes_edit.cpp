@@ -96,7 +96,7 @@ void TForm1::mnuDiaClick() {
     }
     // One pass that rewrites only the letters that change, as one edit: the work does not
     // grow with the table, and a font set for the whole text stays on it.
-    RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+    RichEdit1->setBusy(true);
     RichEdit1->mapCharacters(&tc::removeDiacritic);
-    RichEdit1->viewport()->unsetCursor();
+    RichEdit1->setBusy(false);
 }

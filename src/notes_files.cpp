@@ -61,7 +61,7 @@ void TForm1::mnuOtvoritClick()
     QDir::setCurrent(OpenDialog1.initialDir);
 
     RichEdit1->clearContent();
-    RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+    RichEdit1->setBusy(true);
     FileName = answer.fileName;
     switch (answer.filterIndex) {
     case 1: SetRtfMode(); break;
@@ -70,7 +70,7 @@ void TForm1::mnuOtvoritClick()
     }
     keepSpellingOnDisk(answer.fileName);
     const bool loaded = loadIntoEditor(FileName);
-    RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
+    RichEdit1->setBusy(false);
     if (!loaded)
         return;
     Modified = false;

@@ -22,11 +22,11 @@ void TForm1::mnuPomocnikClick()
         return;
     }
     RichEdit1->clearContent();
-    RichEdit1->viewport()->setCursor(Qt::WaitCursor);
+    RichEdit1->setBusy(true);
     FileName = QStringLiteral("brimlox");
     SetRtfMode();
     const bool loaded = loadIntoEditor(FileName);
-    RichEdit1->viewport()->setCursor(Qt::IBeamCursor); // unsetCursor would show the window's arrow
+    RichEdit1->setBusy(false);
     if (!loaded)
         return;
     Modified = false;

@@ -58,8 +58,12 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
     doc->clear();
     plaintext::forget(doc);
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+    // Only regular files: a folder cannot be read, and a device or a pipe may never end.
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open file %1").arg(path);
+    // Far beyond any document the editor can hold: refuse instead of exhausting memory.
+    if (f.size() > MaxDocumentBytes)
+        return QStringLiteral("Failed to Load Stream");
     const QByteArray bytes = f.readAll();
     if (f.error() != QFile::NoError) {
         doc->clear();

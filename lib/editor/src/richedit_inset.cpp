@@ -14,4 +14,10 @@ void RichEdit::setTextInset(int px)
     setAutoFillBackground(true);
 }
 
+void RichEdit::setBusy(bool busy)
+{
+    // Setting the text pointer explicitly: an unset cursor would show the window's arrow.
+    viewport()->setCursor(busy ? Qt::WaitCursor : Qt::IBeamCursor);
+}
+
 } // namespace brimlox

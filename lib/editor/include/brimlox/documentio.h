@@ -8,6 +8,9 @@ class QTextDocument;
 
 namespace brimlox::documentio {
 
+// The largest file loadFile reads (1 GiB).
+inline constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
+
 // Replaces doc's content with the file. plainText false: RTF, falling back to plain text
 // when the bytes are not RTF. Returns "" on success, else the message for the user
 // ("Cannot open file <path>" or "Failed to Load Stream"); doc is left empty on failure.

@@ -115,6 +115,8 @@ public:
     // --- Look -------------------------------------------------------------------------
     // Keeps the text px pixels away from every edge of the control.
     void setTextInset(int px);
+    // The hourglass over the text while a long operation runs; the text pointer afterwards.
+    void setBusy(bool busy);
 
 signals:
     // Every change of content or formatting (once per edit block).
