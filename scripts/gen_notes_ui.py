@@ -232,6 +232,8 @@ w('       <item>')
 w('        <widget class="QFrame" name="Panel2">')
 w('         <property name="minimumSize"><size><width>115</width><height>0</height></size></property>')
 w('         <property name="maximumSize"><size><width>115</width><height>16777215</height></size></property>')
+# The panel's controls sit at fixed places in 115 pixels: a compact font keeps every caption whole.
+w('         <property name="font"><font><pointsize>8</pointsize></font></property>')
 
 def ctrl(cls, name, x, y, wd, ht, extra=""):
     w(f'         <widget class="{cls}" name="{name}">')
@@ -259,7 +261,7 @@ ctrl("QToolButton", "btnPrvy", 10, 120, 23, 23, icon("page-first") + "\n" + tip(
 ctrl("QToolButton", "btnPred", 34, 120, 23, 23, icon("page-previous") + "\n" + tip(" Predchádzajúca strana | Prejsť na predchádzajúcu stranu ukážky"))
 ctrl("QToolButton", "btnDalsi", 58, 120, 23, 23, icon("page-next") + "\n" + tip(" Nasledujúca strana | Prejsť na nasledujúcu stranu ukážky"))
 ctrl("QToolButton", "btnPosledny", 82, 120, 23, 23, icon("page-last") + "\n" + tip(" Posledná strana | Prejsť na poslednú stranu ukážky"))
-ctrl("QCheckBox", "CheckBox1", 8, 165, 105, 22, text("Číslovať strany") + "\n" + tip(" Číslovať strany | Zapnúť / vypnúť číslovanie strán"))
+ctrl("QCheckBox", "CheckBox1", 4, 165, 111, 22, text("Číslovať strany") + "\n" + tip(" Číslovať strany | Zapnúť / vypnúť číslovanie strán"))
 ctrl("QLabel", "Label2", 8, 199, 80, 13, text("Orientácia:"))
 ctrl("brimlox::OrientationPicker", "GmOrientationImage1", 5, 216, 105, 89, tip(" Orientácia strany | Nastaviť orientáciu strany"))
 ctrl("QPushButton", "btnTlacit2", 18, 333, 80, 25, text("Tlačiť") + "\n" + tip(" Tlačiť | Vytlačiť dokument na tlačiarni"))
