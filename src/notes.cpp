@@ -5,6 +5,7 @@
 #include "ui_notes.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -62,6 +64,16 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     ui->mnuUkazka2->menuAction()->setVisible(false);
 
     FontDialog1Font = editorFont;
+    // Logging out or shutting down asks the close query too; a refusal asks the desktop to
+    // cancel the session's end where it allows that.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            const bool mayEnd = Dotaz();
+            manager.release();
+            if (!mayEnd)
+                manager.cancel();
+        }
+    });
     FormCreate(args);
     // The document is what the user works on: typing goes to it from the start.
     RichEdit1->setFocus();
