@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 
 #include "../preview/pdfwords.h"
+#include "../preview/previewfixtures.h"
 #include "brimlox/orientationpicker.h"
 #include "brimlox/pageview.h"
 #include "brimlox/thumbnailstrip.h"
@@ -31,29 +32,10 @@ using brimlox::PageView;
 
 namespace {
 
-// 24 px lines: 38 to a portrait page, 25 to a landscape one (text area 246.2 / 159.2 mm).
-constexpr int kLinesPerPage = 38;
-
-QString lineText(int i) {
-    return QStringLiteral("Riadok %1").arg(i);
-}
+constexpr int kLinesPerPage = kLinesPerPortraitPage;
 
 void fillEditor(TForm1& w, int lines) {
-    QTextDocument* doc = w.RichEdit1->document();
-    QTextCursor c(doc);
-    QTextBlockFormat fmt;
-    fmt.setLineHeight(24, QTextBlockFormat::FixedHeight);
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.removeSelectedText();
-    for (int i = 0; i < lines; ++i) {
-        if (i == 0)
-            c.setBlockFormat(fmt);
-        else
-            c.insertBlock(fmt);
-        c.insertText(lineText(i));
-    }
-    c.endEditBlock();
+    fillFixedLines(w.RichEdit1->document(), lines);
 }
 
 // The scripted dialogs, with the print dialog also choosing a PDF file as Qt's own print

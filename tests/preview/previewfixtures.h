@@ -20,17 +20,16 @@ inline QString lineText(int i) {
     return QStringLiteral("Riadok %1").arg(i);
 }
 
-inline std::unique_ptr<QTextDocument> fixedLineDocument(int lines) {
-    auto doc = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(12);
-    doc->setDefaultFont(font);
-    QTextCursor c(doc.get());
+// Replaces doc's content with the given number of fixed-height lines.
+inline void fillFixedLines(QTextDocument* doc, int lines) {
+    QTextCursor c(doc);
     QTextBlockFormat fmt;
     fmt.setLineHeight(kLineHeightPx, QTextBlockFormat::FixedHeight);
     fmt.setTopMargin(0);
     fmt.setBottomMargin(0);
     c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
     for (int i = 0; i < lines; ++i) {
         if (i == 0)
             c.setBlockFormat(fmt);
@@ -39,6 +38,14 @@ inline std::unique_ptr<QTextDocument> fixedLineDocument(int lines) {
         c.insertText(lineText(i));
     }
     c.endEditBlock();
+}
+
+inline std::unique_ptr<QTextDocument> fixedLineDocument(int lines) {
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    fillFixedLines(doc.get(), lines);
     return doc;
 }
 
