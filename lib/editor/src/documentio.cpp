@@ -1,5 +1,6 @@
 #include "brimlox/documentio.h"
 
+#include "brimlox/filewriter.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
@@ -7,13 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace brimlox::documentio {
 
@@ -35,21 +30,6 @@ private:
     QTextDocument* m_doc;
     bool m_was;
 };
-
-// After the rename the new directory entry itself must reach the disk, or a crash could
-// bring the old file back. Best effort: some file systems refuse fsync on a directory.
-void syncDirectoryOf(const QString& path) {
-#ifdef Q_OS_UNIX
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(path);
-#endif
-}
 
 } // namespace
 
@@ -90,25 +70,7 @@ QByteArray serialize(bool plainText, const QTextDocument* doc) {
 }
 
 QString writeFileSafely(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("Cannot create file %1. %2").arg(path, QStringLiteral("It is a folder."));
-    // QSaveFile writes a temporary file in the target's folder, gives it the target's
-    // permissions, syncs it to disk on commit and renames it over the target; a failed or
-    // cancelled save removes the temporary file and leaves the target alone.
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create file %1. %2").arg(path, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString err = f.errorString();
-        f.cancelWriting();
-        f.commit(); // discards the temporary file
-        return QStringLiteral("Failed to Save Stream. %1").arg(err);
-    }
-    if (!f.commit())
-        return QStringLiteral("Failed to Save Stream. %1").arg(f.errorString());
-    syncDirectoryOf(path);
-    return {};
+    return FileWriter::write(path, bytes);
 }
 
 QString saveFile(const QString& path, bool plainText, const QTextDocument* doc) {

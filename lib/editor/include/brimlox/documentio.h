@@ -17,16 +17,16 @@ inline constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
 // The load is not undoable and leaves doc unmodified.
 QString loadFile(const QString& path, bool plainText, QTextDocument* doc);
 
-// Writes doc to path as RTF or plain text through a temporary file in the same folder that
-// is flushed to disk and renamed over the target (keeping the target's permissions).
-// Returns "" on success, else the error message; on failure the target is as it was and no
-// temporary file remains.
+// Writes doc to path as RTF or plain text through FileWriter: the file keeps its owner,
+// group, mode, attributes and links, devices and pipes are never written. Returns "" on
+// success, else the error message naming the system's reason; on failure the target is as
+// it was and no temporary file remains.
 QString saveFile(const QString& path, bool plainText, const QTextDocument* doc);
 
 // The bytes a save would write (no file involved).
 QByteArray serialize(bool plainText, const QTextDocument* doc);
 
-// Writes bytes to path loss-free (see saveFile).
+// Writes bytes to path loss-free (see saveFile and FileWriter::write).
 QString writeFileSafely(const QString& path, const QByteArray& bytes);
 
 // True when a path names an RTF document by its extension (".rtf" in any letter case).
