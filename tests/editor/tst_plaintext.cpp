@@ -21,6 +21,8 @@ private slots:
     void lineBreakInsideParagraphEndsALine();
     void structureMarkersAreDropped();
     void loadFileThroughDocumentIo();
+    void fileRoundTrip_data();
+    void fileRoundTrip();
 };
 
 static QByteArray cp(const char* s) {
@@ -78,8 +80,10 @@ void TestPlainText::writeBack_data() {
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("utf8 unchanged, CRLF") << QByteArray("č\r\nd") << QString() << QByteArray("č\r\nd");
-    QTest::newRow("LF becomes CRLF") << QByteArray("a\nb\n") << QString() << QByteArray("a\r\nb\r\n");
-    QTest::newRow("CR becomes CRLF") << QByteArray("a\rb") << QString() << QByteArray("a\r\nb");
+    // A file keeps its own line ends; a mix of styles is written with CR LF.
+    QTest::newRow("LF kept") << QByteArray("a\nb\n") << QStringLiteral("\nc") << QByteArray("a\nb\n\nc");
+    QTest::newRow("CR kept") << QByteArray("a\rb") << QStringLiteral("\nc") << QByteArray("a\rb\rc");
+    QTest::newRow("mixed becomes CRLF") << QByteArray("a\nb\r\nc") << QString() << QByteArray("a\r\nb\r\nc");
     QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("ô")
                               << QByteArray("\xEF\xBB\xBFx") + QStringLiteral("ô").toUtf8();
     QTest::newRow("cp1250 kept") << QByteArray("\x9a\r\n") << QStringLiteral("ť")
@@ -158,6 +162,108 @@ void TestPlainText::loadFileThroughDocumentIo() {
     QVERIFY(doc.isEmpty());
     QCOMPARE(documentio::loadFile(dir.path(), true, &doc),
              QStringLiteral("Cannot open file %1").arg(dir.path()));
+}
+
+// The escape that holds the invalid byte b of a UTF-8 file.
+static QString esc(uchar b) {
+    return QString(QChar(char16_t(0xDC00 + b)));
+}
+
+static QByteArray utf16(const QString& s, bool littleEndian) {
+    QByteArray out;
+    for (const QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += littleEndian ? lo : hi;
+        out += littleEndian ? hi : lo;
+    }
+    return out;
+}
+
+// Real files: loaded and saved unchanged they keep every byte; with a letter typed at the
+// end, the file differs by that letter alone, in the file's own encoding and line ends.
+void TestPlainText::fileRoundTrip_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");      // as the editor shows it
+    QTest::addColumn<QByteArray>("typedZ"); // what typing "ž" at the end adds to the file
+    QTest::addColumn<int>("invalidBytes");
+
+    const QByteArray u8z = QStringLiteral("ž").toUtf8();
+    const QString lines = QStringLiteral("Ťažký\nkôň\n");
+    QTest::newRow("UTF-8, CR LF") << QStringLiteral("Ťažký\r\nkôň\r\n").toUtf8() << lines << u8z << 0;
+    QTest::newRow("UTF-8, LF only") << QStringLiteral("Ťažký\nkôň\n").toUtf8() << lines << u8z << 0;
+    QTest::newRow("UTF-8, CR only") << QStringLiteral("Ťažký\rkôň\r").toUtf8() << lines << u8z << 0;
+    QTest::newRow("UTF-8 with BOM, LF")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ťažký\nkôň\n").toUtf8() << lines << u8z << 0;
+    QTest::newRow("windows-1250, LF")
+        << QByteArray("\x8d\x61\x9e\x6b\xfd\n\x6b\xf4\xf2\n") << lines << QByteArray("\x9e") << 0;
+    QTest::newRow("UTF-16 LE, CR LF")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("Ťažký\r\nkôň\r\n"), true) << lines
+        << utf16(QStringLiteral("ž"), true) << 0;
+    QTest::newRow("UTF-16 BE, LF") << QByteArray("\xFE\xFF") + utf16(QStringLiteral("Ťažký\nkôň\n"), false)
+                                   << lines << utf16(QStringLiteral("ž"), false) << 0;
+    QTest::newRow("UTF-16 LE, beyond 16 bits")
+        << QByteArray("\xFF\xFE") + utf16(QStringLiteral("a😀b"), true) << QStringLiteral("a😀b")
+        << utf16(QStringLiteral("ž"), true) << 0;
+    QTest::newRow("UTF-16 LE, BOM only")
+        << QByteArray("\xFF\xFE") << QString() << utf16(QStringLiteral("ž"), true) << 0;
+    // Invalid bytes among UTF-8 letters: shown as escapes, written back as they were.
+    QTest::newRow("UTF-8, one invalid byte")
+        << QByteArray("Ťažký \xFF kôň\n") << QStringLiteral("Ťažký ") + esc(0xFF) + QStringLiteral(" kôň\n")
+        << u8z << 1;
+    QTest::newRow("UTF-8, cut-off letter at the end") << QStringLiteral("čšť").toUtf8() + QByteArray("\xC5")
+                                                      << QStringLiteral("čšť") + esc(0xC5) << u8z << 1;
+    QTest::newRow("UTF-8, two invalid bytes, LF")
+        << QStringLiteral("áé").toUtf8() + QByteArray("\x80\x9a\n") + QStringLiteral("íó\n").toUtf8()
+        << QStringLiteral("áé") + esc(0x80) + esc(0x9A) + QStringLiteral("\níó\n") << u8z << 2;
+    QTest::newRow("UTF-8, CESU surrogate bytes")
+        << QStringLiteral("ôôôô").toUtf8() + QByteArray("\xED\xA0\x80")
+        << QStringLiteral("ôôôô") + esc(0xED) + esc(0xA0) + esc(0x80) << u8z << 3;
+    QTest::newRow("empty file") << QByteArray() << QString() << u8z << 0;
+    // Characters the editor otherwise takes for structure, NUL and other control characters.
+    QString inFile, shown;
+    for (const char16_t u : {u'a', u'\u2028', u'b', u'\u2029', u'c', u'\uFFFC', u'd', u'\uFDD0', u'e',
+                             u'\uFDD1', u'f', u'\0', u'g', u'\x01', u'h', u'\x1B', u'i', u'\x7F', u'\n'}) {
+        inFile += QChar(u);
+        const bool structural = u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+        shown += QChar(structural ? char16_t(0xFFFC) : u);
+    }
+    QTest::newRow("UTF-8, separators, markers, controls") << inFile.toUtf8() << shown << u8z << 0;
+    QTest::newRow("UTF-16 BE, separators, markers, controls")
+        << QByteArray("\xFE\xFF") + utf16(inFile, false) << shown << utf16(QStringLiteral("ž"), false) << 0;
+    QTest::newRow("windows-1250, NUL and controls")
+        << QByteArray("\x9a\x00\x01\x1b\x7f\n", 6)
+        << QStringLiteral("š") + QChar(0) + QChar(1) + QChar(0x1B) + QChar(0x7F) + QChar(u'\n')
+        << QByteArray("\x9e") << 0;
+}
+
+void TestPlainText::fileRoundTrip() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, typedZ);
+    QFETCH(int, invalidBytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.txt"));
+    auto contents = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTextDocument doc;
+    QCOMPARE(documentio::loadFile(path, true, &doc), QString());
+    QCOMPARE(doc.toPlainText(), text);
+    QCOMPARE(plaintext::invalidBytesOf(&doc), qsizetype(invalidBytes));
+    QCOMPARE(documentio::saveFile(path, true, &doc), QString());
+    QCOMPARE(contents(), bytes);
+
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("ž"));
+    QCOMPARE(documentio::saveFile(path, true, &doc), QString());
+    QCOMPARE(contents(), bytes + typedZ);
 }
 
 QTEST_GUILESS_MAIN(TestPlainText)

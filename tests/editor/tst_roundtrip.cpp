@@ -280,8 +280,11 @@ void TestRoundTrip::convert_data() {
     QTest::newRow("RTF in capitals") << "a.RTF" << rtf << "b.txt" << QStringLiteral("Ťažký\r\nkôň").toUtf8();
     QTest::newRow("rtf to rtf") << "a.rtf" << rtf << "b.rtf" << QByteArray("{\\rtf1\\ansi\\ansicpg1250");
     QTest::newRow("rtf markup in a .txt stays text") << "a.txt" << rtf << "b.txt" << rtf.left(20);
+    // Plain text keeps its own line ends.
     QTest::newRow("text in a .rtf falls back")
-        << "a.rtf" << QByteArray("just text\n") << "b.txt" << QByteArray("just text\r\n");
+        << "a.rtf" << QByteArray("just text\n") << "b.txt" << QByteArray("just text\n");
+    QTest::newRow("text with CR LF in a .rtf falls back")
+        << "a.rtf" << QByteArray("just text\r\nmore") << "b.txt" << QByteArray("just text\r\nmore");
     QTest::newRow("cp1250 text stays cp1250")
         << "a.txt" << QByteArray("\x9a\x9d") << "b.txt" << QByteArray("\x9a\x9d");
     QTest::newRow("text to rtf") << "a.txt" << QByteArray("x{y}") << "b.rtf" << QByteArray("{\\rtf1");

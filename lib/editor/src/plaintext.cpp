@@ -1,8 +1,11 @@
 #include "brimlox/plaintext.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -12,13 +15,137 @@ namespace {
 
 const char* const EncodingProperty = "brimloxEncoding";
 const char* const BomProperty = "brimloxBom";
+const char* const LineEndProperty = "brimloxLineEnd";
+const char* const InvalidBytesProperty = "brimloxInvalidBytes";
+
+// The character a stand-in (an object replacement character) holds for the file.
+constexpr int LiteralProperty = QTextFormat::UserProperty + 0x1B0;
+
+bool isStructural(char16_t u) {
+    return u == QChar::ObjectReplacementCharacter || u == QChar::LineSeparator ||
+           u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+}
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LeBom("\xFF\xFE", 2);
+const QByteArray Utf16BeBom("\xFE\xFF", 2);
 
-// CR LF, a lone CR and a lone LF each end a line.
-QString normalizeLineEnds(QString text) {
-    if (!text.contains(QLatin1Char('\r')))
+// An invalid byte b of a UTF-8 file is held as the lone surrogate U+DC00 + b, which no valid
+// text contains, and written back as the byte it was.
+constexpr char16_t EscapeBase = 0xDC00;
+bool isEscape(char16_t u) {
+    return u >= 0xDC80 && u <= 0xDCFF;
+}
+
+// Length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when the byte at p does not
+// start one.
+int utf8SequenceLength(const uchar* p, const uchar* end) {
+    const uchar b = *p;
+    if (b < 0x80)
+        return 1;
+    int len;
+    uchar lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0)
+            lo = 0xA0;
+        else if (b == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < len || p[1] < lo || p[1] > hi)
+        return 0;
+    for (int i = 2; i < len; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+struct Utf8Census {
+    qsizetype multiByte = 0; // well-formed sequences of two bytes or more
+    qsizetype invalid = 0;   // bytes that start no well-formed sequence
+};
+
+Utf8Census census(QByteArrayView bytes) {
+    Utf8Census c;
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = p + bytes.size();
+    while (p < end) {
+        const int len = utf8SequenceLength(p, end);
+        if (len == 0) {
+            ++c.invalid;
+            ++p;
+        } else {
+            c.multiByte += len > 1;
+            p += len;
+        }
+    }
+    return c;
+}
+
+// UTF-8 with every invalid byte kept as its escape.
+QString decodeWithEscapes(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = p + bytes.size();
+    while (p < end) {
+        const int len = utf8SequenceLength(p, end);
+        if (len == 0) {
+            out += QChar(char16_t(EscapeBase + *p));
+            ++p;
+            continue;
+        }
+        out += QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+        p += len;
+    }
+    return out;
+}
+
+// UTF-8, the escapes back as the bytes they stand for.
+QByteArray encodeWithEscapes(const QString& text) {
+    const auto escapeAt = [&](qsizetype i) {
+        return isEscape(text[i].unicode()) && (i == 0 || !text[i - 1].isHighSurrogate());
+    };
+    bool any = false;
+    for (qsizetype i = 0; i < text.size() && !any; ++i)
+        any = escapeAt(i);
+    if (!any)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 2);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!escapeAt(i))
+            continue;
+        out += QStringView(text).sliced(from, i - from).toUtf8();
+        out += char(text[i].unicode() - EscapeBase);
+        from = i + 1;
+    }
+    out += QStringView(text).sliced(from).toUtf8();
+    return out;
+}
+
+// CR LF, a lone CR and a lone LF each end a line. The file's own style is the one it uses
+// throughout; none, CR LF or a mix of styles give CR LF.
+QString normalizeLineEnds(QString text, QByteArray* style) {
+    *style = QByteArrayLiteral("\r\n");
+    if (!text.contains(QLatin1Char('\r'))) {
+        if (text.contains(QLatin1Char('\n')))
+            *style = QByteArrayLiteral("\n");
         return text;
+    }
+    if (!text.contains(QLatin1Char('\n')))
+        *style = QByteArrayLiteral("\r");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -29,6 +156,15 @@ QString normalizeLineEnds(QString text) {
 Decoded decode(const QByteArray& bytes) {
     Decoded d;
     QByteArrayView body(bytes);
+    const bool le = body.startsWith(Utf16LeBom);
+    if (le || body.startsWith(Utf16BeBom)) {
+        d.bom = true;
+        d.encoding = le ? Utf16Le : Utf16Be;
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        d.text = normalizeLineEnds(utf16.decode(body.sliced(2)), &d.lineEnd);
+        return d;
+    }
     if (body.startsWith(Utf8Bom)) {
         d.bom = true;
         body = body.sliced(3);
@@ -37,54 +173,116 @@ Decoded decode(const QByteArray& bytes) {
     QString text = utf8.decode(body);
     if (!utf8.hasError()) {
         d.encoding = Utf8;
-        d.text = normalizeLineEnds(std::move(text));
+        d.text = normalizeLineEnds(std::move(text), &d.lineEnd);
+        return d;
+    }
+    // A few invalid bytes among well-formed UTF-8 letters: a UTF-8 file with a flaw, kept as
+    // it is. Text in the 8-bit code page has (almost) no well-formed multi-byte sequences.
+    const Utf8Census c = census(body);
+    if (c.multiByte > 0 && c.invalid <= c.multiByte) {
+        d.encoding = Utf8;
+        d.invalidBytes = c.invalid;
+        d.text = normalizeLineEnds(decodeWithEscapes(body), &d.lineEnd);
         return d;
     }
     // Not UTF-8: the bytes are the Central European 8-bit code page, BOM bytes included.
     d.bom = false;
     QStringDecoder cp1250(Windows1250, QStringConverter::Flag::Stateless);
-    d.text = normalizeLineEnds(cp1250.decode(bytes));
+    d.text = normalizeLineEnds(cp1250.decode(bytes), &d.lineEnd);
     d.encoding = Windows1250;
     return d;
 }
 
 QString read(const QByteArray& bytes, QTextDocument* doc) {
     Decoded d = decode(bytes);
+    // Characters the document would take for structure (a paragraph or frame boundary, an
+    // object, a line break inside a paragraph) are held by a stand-in that remembers them.
+    QList<std::pair<qsizetype, char16_t>> literals;
+    for (qsizetype i = 0; i < d.text.size(); ++i) {
+        const char16_t u = d.text[i].unicode();
+        if (isStructural(u)) {
+            literals.append({i, u});
+            d.text[i] = QChar(QChar::ObjectReplacementCharacter);
+        }
+    }
     doc->setPlainText(d.text);
+    // The text has one position per character and per line end, as the document has.
+    for (const auto& [pos, u] : literals) {
+        QTextCursor c(doc);
+        c.setPosition(int(pos));
+        c.setPosition(int(pos) + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setProperty(LiteralProperty, int(u));
+        c.mergeCharFormat(f);
+    }
     remember(doc, d.encoding, d.bom);
+    doc->setProperty(LineEndProperty, d.lineEnd);
+    doc->setProperty(InvalidBytesProperty, d.invalidBytes);
     return {};
 }
+
+namespace {
+
+// Appends text without the structure markers (images, frames: no text form), a line break
+// inside a paragraph as a line end.
+void appendText(QString& out, QStringView text, QStringView sep) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1 && u != QChar::LineSeparator)
+            continue;
+        out += text.sliced(from, i - from);
+        if (u == QChar::LineSeparator)
+            out += sep;
+        from = i + 1;
+    }
+    out += text.sliced(from);
+}
+
+} // namespace
 
 QString textOf(const QTextDocument* doc, QStringView sep) {
     QString out;
     out.reserve(doc->characterCount() + doc->blockCount() * (sep.size() - 1));
-    bool lineBreaks = false;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin())
             out += sep;
         const QString t = b.text();
-        const qsizetype start = out.size();
-        out += t;
-        // Structure markers (images, frames) have no text form.
-        QChar* w = out.data() + start;
-        for (const QChar c : t) {
-            const char16_t u = c.unicode();
-            if (u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1)
-                continue;
-            lineBreaks = lineBreaks || u == QChar::LineSeparator;
-            *w++ = c;
+        if (!t.contains(QChar(QChar::ObjectReplacementCharacter))) {
+            appendText(out, t, sep);
+            continue;
         }
-        out.truncate(w - out.constData());
+        // Stand-ins give back the character they hold; objects have no text form.
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QVariant literal = f.charFormat().property(LiteralProperty);
+            const QString ft = f.text();
+            if (!literal.isValid()) {
+                appendText(out, ft, sep);
+                continue;
+            }
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < ft.size(); ++i) {
+                if (ft[i] != QChar(QChar::ObjectReplacementCharacter))
+                    continue;
+                appendText(out, QStringView(ft).sliced(from, i - from), sep);
+                out += QChar(char16_t(literal.toInt()));
+                from = i + 1;
+            }
+            appendText(out, QStringView(ft).sliced(from), sep);
+        }
     }
-    // A line break inside a paragraph ends a line in the file as well.
-    if (lineBreaks)
-        out.replace(QChar(QChar::LineSeparator), sep.toString());
     return out;
 }
 
 QByteArray write(const QTextDocument* doc) {
-    const QString text = textOf(doc, u"\r\n");
+    const QString text = textOf(doc, QString::fromLatin1(lineEndOf(doc)));
     const QByteArray encoding = encodingOf(doc);
+    if (encoding == Utf16Le || encoding == Utf16Be) {
+        QStringEncoder enc(encoding == Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+        return (encoding == Utf16Le ? Utf16LeBom : Utf16BeBom) + QByteArray(enc.encode(text));
+    }
     if (encoding != Utf8) {
         QStringEncoder enc(encoding.constData(), QStringConverter::Flag::Stateless);
         if (enc.isValid()) {
@@ -95,7 +293,7 @@ QByteArray write(const QTextDocument* doc) {
         // Characters the 8-bit encoding cannot hold: UTF-8 keeps them all.
     }
     QByteArray bytes = hasBom(doc) ? Utf8Bom : QByteArray();
-    bytes += text.toUtf8();
+    bytes += encodeWithEscapes(text);
     return bytes;
 }
 
@@ -116,6 +314,17 @@ void remember(QTextDocument* doc, const QByteArray& encoding, bool bom) {
 void forget(QTextDocument* doc) {
     doc->setProperty(EncodingProperty, QVariant());
     doc->setProperty(BomProperty, QVariant());
+    doc->setProperty(LineEndProperty, QVariant());
+    doc->setProperty(InvalidBytesProperty, QVariant());
+}
+
+QByteArray lineEndOf(const QTextDocument* doc) {
+    const QVariant v = doc->property(LineEndProperty);
+    return v.isValid() ? v.toByteArray() : QByteArrayLiteral("\r\n");
+}
+
+qsizetype invalidBytesOf(const QTextDocument* doc) {
+    return doc->property(InvalidBytesProperty).value<qsizetype>();
 }
 
 } // namespace brimlox::plaintext

@@ -1,11 +1,14 @@
 #pragma once
 // Plain-text files: how their bytes become a document and back.
 //
-// Reading takes UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8,
-// otherwise Windows-1250; a CR, an LF or the pair CR LF each end a line. The encoding found
-// (and whether there was a BOM) is remembered on the document, so that a save writes the
-// file back as it came. A new document is written in UTF-8. When the text holds characters
-// that the remembered 8-bit encoding cannot hold, the save writes UTF-8 instead of losing them.
+// Reading takes UTF-16 (little or big endian) after its byte-order mark, UTF-8 (with or
+// without a BOM) when the bytes are UTF-8 but for a few invalid bytes, otherwise
+// Windows-1250; a CR, an LF or the pair CR LF each end a line. Invalid bytes of a UTF-8 file
+// are held as lone surrogates U+DC80..U+DCFF and written back as the bytes they were. The
+// encoding found, whether there was a BOM and the file's line-end style (LF only, CR only,
+// else CR LF) are remembered on the document, so that a save writes the file back as it
+// came. A new document is written in UTF-8 with CR LF. When the text holds characters that
+// the remembered 8-bit encoding cannot hold, the save writes UTF-8 instead of losing them.
 
 #include <QByteArray>
 #include <QString>
@@ -17,18 +20,22 @@ namespace brimlox::plaintext {
 // Encoding names as stored on the document.
 inline constexpr const char* Utf8 = "UTF-8";
 inline constexpr const char* Windows1250 = "windows-1250";
+inline constexpr const char* Utf16Le = "UTF-16LE";
+inline constexpr const char* Utf16Be = "UTF-16BE";
 
 // Decodes bytes into doc (replacing its content) and remembers their encoding on doc.
 // Returns "" on success, else "Failed to Load Stream".
 QString read(const QByteArray& bytes, QTextDocument* doc);
-// Text of doc with CR LF line ends in the document's remembered encoding (see above).
+// Text of doc with its remembered line ends in its remembered encoding (see above).
 QByteArray write(const QTextDocument* doc);
 
 // Decoding only: the text (lines separated by '\n') and the encoding found.
 struct Decoded {
     QString text;
-    QByteArray encoding; // Utf8 or Windows1250
+    QByteArray encoding; // Utf8, Windows1250, Utf16Le or Utf16Be
     bool bom = false;
+    QByteArray lineEnd = "\r\n"; // "\n", "\r" or "\r\n"
+    qsizetype invalidBytes = 0;  // of a UTF-8 file, held as escapes
 };
 Decoded decode(const QByteArray& bytes);
 
@@ -38,6 +45,10 @@ bool hasBom(const QTextDocument* doc);
 // Remembers the encoding on doc; forget() makes doc a new document again (UTF-8, no BOM).
 void remember(QTextDocument* doc, const QByteArray& encoding, bool bom);
 void forget(QTextDocument* doc);
+// The line end a save writes ("\r\n" for a new document).
+QByteArray lineEndOf(const QTextDocument* doc);
+// How many invalid bytes the UTF-8 file read into doc had (kept as escapes).
+qsizetype invalidBytesOf(const QTextDocument* doc);
 
 // The document's text as lines joined by sep: paragraph ends and line breaks inside a
 // paragraph both end a line; characters that only mark structure (object and frame markers) are left out.
