@@ -125,13 +125,8 @@ void TForm1::FormCreate(const QStringList& args)
         keepSpellingOnDisk(args.first());
         const bool loaded = loadIntoEditor(FileName);
         RichEdit1->setBusy(false);
-        if (!loaded) {
-            // Nothing was loaded, so there is nothing to lose: the editor's report of the
-            // failed load must not leave the empty document marked as changed.
-            Modified = false;
-            setPanelText(0, QStringLiteral(" Prázdny"));
-            return;
-        }
+        if (!loaded)
+            return; // untitled and unchanged: nothing was read, so there is nothing to lose
         setWindowTitleText(kTitlePrefix + FileName);
         setPanelText(0, QStringLiteral(" Uložený"));
     }
@@ -146,10 +141,29 @@ bool TForm1::loadIntoEditor(const QString& path)
     if (error.isEmpty()) {
         // A loaded document is read from its start, whatever position the load left.
         RichEdit1->setCaret(0);
+        if (RichEdit1->invalidBytesKept() > 0)
+            setPanelText(2, QStringLiteral(" Súbor obsahuje neplatné bajty UTF-8, ponechajú sa nezmenené."));
         return true;
     }
     showError(error);
+    forgetFailedFile();
     return false;
+}
+
+// The document never names a file it did not read: a save would replace that file with the
+// empty editor. It becomes the untitled document of its mode, with nothing to lose.
+void TForm1::forgetFailedFile()
+{
+    if (isRtfMode())
+        FileName = kUntitled + QLatin1String(".rtf");
+    else if (SaveDialog1.defaultExt == QLatin1String("txt"))
+        FileName = kUntitled + QLatin1String(".txt");
+    else
+        FileName = kUntitled;
+    SaveDialog1.fileName = FileName;
+    setWindowTitleText(kTitlePrefix + FileName);
+    Modified = false;
+    setPanelText(0, QStringLiteral(" Prázdny"));
 }
 
 void TForm1::showError(const QString& message)

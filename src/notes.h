@@ -177,6 +177,8 @@ private:
     void toggleStyle(brimlox::TextStyle flag, QAction* button);
     void setAlignmentButtons(brimlox::ParaAlignment a);
     bool loadIntoEditor(const QString& path);
+    void forgetFailedFile();
+    bool confirmOverwriteChanged();
     void keepSpellingOnDisk(const QString& asGiven);
 
     brimlox::Dialogs* m_dialogs;

@@ -109,6 +109,8 @@ bool TForm1::SaveDocument()
 {
     if (isUntitled(FileName))
         return SaveDocumentAs();
+    if (RichEdit1->changedOnDisk(FileName) && !confirmOverwriteChanged())
+        return false;
     if (!RichEdit1->saveToFile(FileName).isEmpty()) {
         showWriteError(m_dialogs, this);
         return false;
@@ -141,6 +143,16 @@ bool TForm1::SaveDocumentAs()
     setWindowTitleText(QStringLiteral("Brimlox 1.0 - ") + FileName);
     setPanelText(0, QStringLiteral(" Uložený"));
     return true;
+}
+
+// Another program changed the file since it was loaded or saved: its change would be lost.
+bool TForm1::confirmOverwriteChanged()
+{
+    using B = brimlox::Dialogs::Button;
+    const QString text =
+        QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?").arg(FileName);
+    return m_dialogs->message(this, text, QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question,
+                              {B::Yes, B::No}, B::No) == B::Yes;
 }
 
 bool TForm1::AskSaveChanges()

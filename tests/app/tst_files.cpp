@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Button = brimlox::Dialogs::Button;
 using Icon = brimlox::Dialogs::Icon;
 using namespace fixture;
@@ -47,7 +50,7 @@ private slots:
     void openRemembersFilterAndName();
     void openCancelledChangesNothing();
     void openCancelledAfterSavingKeepsTheSave();
-    void openMissingFileReportsAndKeepsTitle();
+    void openMissingFileReportsAndLeavesUntitled();
     void openDeviceReportsError();
 
     void saveUnmodifiedDoesNothing();
@@ -59,6 +62,10 @@ private slots:
     void saveAsCancelledChangesNothing();
     void saveAsTxtFilterGovernsNextDefaultExt_data();
     void saveAsTxtFilterGovernsNextDefaultExt();
+
+    void invalidUtf8BytesNotedAndKept();
+    void changedOnDisk_data();
+    void changedOnDisk();
 
     void failedWrite_data();
     void failedWrite();
@@ -408,7 +415,7 @@ void TestFiles::openCancelledAfterSavingKeepsTheSave() {
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("kept more"));
 }
 
-void TestFiles::openMissingFileReportsAndKeepsTitle() {
+void TestFiles::openMissingFileReportsAndLeavesUntitled() {
     auto form = startWithFile("keep.txt", "kept");
     QVERIFY(form);
     // The RTF filter turns the typed name into one that does not exist.
@@ -421,11 +428,21 @@ void TestFiles::openMissingFileReportsAndKeepsTitle() {
     QVERIFY2(err.text.contains(path("keep.rtf")), qPrintable(err.text));
     QVERIFY(err.text.endsWith(QLatin1Char('.')));
     QCOMPARE(form->RichEdit1->toPlainText(), QString());
-    QCOMPARE(form->FileName, path("keep.rtf"));
-    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + path("keep.rtf"));
+    // The document never names a file it did not read.
+    QCOMPARE(form->FileName, kUntitled + QStringLiteral(".rtf"));
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + kUntitled + QStringLiteral(".rtf"));
     QVERIFY(form->isRtfMode());
-    QVERIFY(form->panelText(0) != QStringLiteral(" Uložený"));
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->panelText(0), QStringLiteral(" Prázdny"));
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
+    // A save reaches no file: unmodified it does nothing, typed into it asks for a name.
+    form->mnuUlozitClick();
+    QVERIFY(m_dialogs.saveRequests.isEmpty());
+    type(form.get(), QStringLiteral("new"));
+    m_dialogs.saveAnswers.enqueue(ScriptedDialogs::cancel());
+    form->mnuUlozitClick();
+    QCOMPARE(m_dialogs.saveRequests.size(), 1);
+    QVERIFY(!QFileInfo::exists(path("keep.rtf")));
     QCOMPARE(readFile(path("keep.txt")), QByteArray("kept")); // nothing written
 }
 
@@ -438,7 +455,7 @@ void TestFiles::openDeviceReportsError() {
     QCOMPARE(m_dialogs.messages[0].caption, QStringLiteral("Brimlox 1.0"));
     QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("Cannot open file /dev/zero."));
     QCOMPARE(form->RichEdit1->toPlainText(), QString());
-    QCOMPARE(form->FileName, QStringLiteral("/dev/zero"));
+    QCOMPARE(form->FileName, kUntitled);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -588,6 +605,111 @@ void TestFiles::saveAsTxtFilterGovernsNextDefaultExt() {
     QCOMPARE(m_dialogs.saveRequests[1].filterIndex, filterIndex);
     QCOMPARE(m_dialogs.saveRequests[1].defaultExt, nextDefaultExt);
     QCOMPARE(m_dialogs.saveRequests[1].filter, kTxtFilter);
+}
+
+// ---------------------------------------------------------------------------------------
+// A UTF-8 file with a few invalid bytes: read as UTF-8, the bytes kept, the status bar says so
+
+void TestFiles::invalidUtf8BytesNotedAndKept() {
+    const QByteArray bytes = "Ťažký \xFF kôň\n";
+    auto form = startWithFile("flawed.txt", bytes);
+    QVERIFY(form);
+    QVERIFY(form->RichEdit1->toPlainText().startsWith(QStringLiteral("Ťažký ")));
+    QVERIFY2(form->panelText(2).contains(QStringLiteral("neplatné bajty")), qPrintable(form->panelText(2)));
+    QTest::keyClick(form->RichEdit1, Qt::Key_End, Qt::ControlModifier);
+    type(form.get(), QStringLiteral("x"));
+    QVERIFY(form->SaveDocument());
+    QCOMPARE(readFile(path("flawed.txt")), bytes + "x");
+    // A clean file says nothing of the kind.
+    auto clean = startWithFile("clean.txt", "Ťažký kôň");
+    QVERIFY(!clean->panelText(2).contains(QStringLiteral("neplatné")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Another program changed the file after it was loaded: Save asks before writing over it
+
+namespace {
+
+// Sets the file's modification time to st's (or st's plus a minute).
+void setTime(const QString& file, const struct stat& st, bool later) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (later)
+        times[1].tv_sec += 60;
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0);
+}
+
+} // namespace
+
+void TestFiles::changedOnDisk_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("onDiskAfter");
+    QTest::newRow("unchanged") << "none" << false << int(Button::None) << QByteArray("mine!");
+    QTest::newRow("rewritten, yes") << "rewrite" << true << int(Button::Yes) << QByteArray("mine!");
+    QTest::newRow("rewritten, no") << "rewrite" << true << int(Button::No) << QByteArray("theirs");
+    QTest::newRow("same bytes, newer time, no") << "touch" << true << int(Button::No) << QByteArray("mine");
+    QTest::newRow("grown, same time, no") << "grow" << true << int(Button::No) << QByteArray("mine and more");
+    QTest::newRow("replaced by another file, same size and time, no")
+        << "replace" << true << int(Button::No) << QByteArray("MINE");
+    QTest::newRow("deleted: written again") << "delete" << false << int(Button::None) << QByteArray("mine!");
+}
+
+void TestFiles::changedOnDisk() {
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, onDiskAfter);
+    auto form = startWithFile("doc.txt", "mine");
+    QVERIFY(form);
+    const QString doc = path("doc.txt");
+    struct stat loaded;
+    QVERIFY(::stat(QFile::encodeName(doc).constData(), &loaded) == 0);
+    QTest::keyClick(form->RichEdit1, Qt::Key_End);
+    type(form.get(), QStringLiteral("!"));
+
+    if (change == QLatin1String("rewrite")) {
+        QVERIFY(writeFile(doc, "theirs"));
+        setTime(doc, loaded, true);
+    } else if (change == QLatin1String("touch")) {
+        setTime(doc, loaded, true);
+    } else if (change == QLatin1String("grow")) {
+        QVERIFY(writeFile(doc, "mine and more"));
+        setTime(doc, loaded, false);
+    } else if (change == QLatin1String("replace")) {
+        QVERIFY(writeFile(path("new.txt"), "MINE"));
+        setTime(path("new.txt"), loaded, false);
+        QVERIFY(::rename(QFile::encodeName(path("new.txt")).constData(),
+                         QFile::encodeName(doc).constData()) == 0);
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(doc));
+    }
+    if (asks)
+        m_dialogs.messageAnswers.enqueue(Button(answer));
+    const bool saved = form->SaveDocument();
+
+    QCOMPARE(m_dialogs.messages.size(), asks ? 1 : 0);
+    if (asks) {
+        const auto& q = m_dialogs.messages[0];
+        QCOMPARE(q.text,
+                 QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?").arg(doc));
+        QCOMPARE(q.caption, QStringLiteral(" Overenie"));
+        QCOMPARE(q.icon, Icon::Question);
+        QCOMPARE(q.buttons, (QList<Button>{Button::Yes, Button::No}));
+    }
+    const bool written = !asks || answer == int(Button::Yes);
+    QCOMPARE(saved, written);
+    QCOMPARE(readFile(doc), onDiskAfter);
+    QCOMPARE(form->Modified, !written);
+    QCOMPARE(form->panelText(0), written ? QStringLiteral(" Uložený") : QStringLiteral(" Zmenený"));
+    QCOMPARE(form->FileName, doc);
+    if (!written)
+        return;
+    // The file as saved is the one known now: the next save does not ask.
+    type(form.get(), QStringLiteral("?"));
+    QVERIFY(form->SaveDocument());
+    QCOMPARE(m_dialogs.messages.size(), asks ? 1 : 0);
+    QCOMPARE(readFile(doc), onDiskAfter + "?");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -485,30 +485,31 @@ void TestMainWindow::commandLineBadFile_data() {
     QTest::addColumn<QString>("folder"); // created in place of a file
     QTest::addColumn<QString>("expectedName");
     QTest::addColumn<bool>("rtf");
+    QTest::addColumn<QString>("untitled"); // what the document is called after the failure
     QTest::newRow("missing .txt") << "<dir>/nope.txt"
                                   << ""
-                                  << "<dir>/nope.txt" << false;
+                                  << "<dir>/nope.txt" << false << "Bez názvu.txt";
     QTest::newRow("missing .RTF") << "<dir>/nope.RTF"
                                   << ""
-                                  << "<dir>/nope.rtf" << true;
+                                  << "<dir>/nope.rtf" << true << "Bez názvu.rtf";
     QTest::newRow("missing, other extension") << "<dir>/nope.dat"
                                               << ""
-                                              << "<dir>/nope.dat" << false;
+                                              << "<dir>/nope.dat" << false << "Bez názvu";
     QTest::newRow("a folder named .rtf") << "<dir>/folder.rtf"
                                          << "folder.rtf"
-                                         << "<dir>/folder.rtf" << true;
+                                         << "<dir>/folder.rtf" << true << "Bez názvu.rtf";
     QTest::newRow("a folder without extension") << "<dir>/folder"
                                                 << "folder"
-                                                << "<dir>/folder" << false;
+                                                << "<dir>/folder" << false << "Bez názvu";
     QTest::newRow("a device that never ends") << "/dev/zero"
                                               << ""
-                                              << "/dev/zero" << false;
+                                              << "/dev/zero" << false << "Bez názvu";
     QTest::newRow("a named pipe nobody writes to") << "<dir>/pipe.txt"
                                                    << "<fifo>"
-                                                   << "<dir>/pipe.txt" << false;
+                                                   << "<dir>/pipe.txt" << false << "Bez názvu.txt";
     QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt"
                                                << ""
-                                               << "<dir>/no/such/doc.txt" << false;
+                                               << "<dir>/no/such/doc.txt" << false << "Bez názvu.txt";
 }
 
 void TestMainWindow::commandLineBadFile() {
@@ -516,6 +517,7 @@ void TestMainWindow::commandLineBadFile() {
     QFETCH(QString, folder);
     QFETCH(QString, expectedName);
     QFETCH(bool, rtf);
+    QFETCH(QString, untitled);
     argument.replace(QStringLiteral("<dir>"), m_dir->path());
     expectedName.replace(QStringLiteral("<dir>"), m_dir->path());
     if (folder == QLatin1String("<fifo>"))
@@ -534,21 +536,36 @@ void TestMainWindow::commandLineBadFile() {
     QVERIFY2(err.text.endsWith(QLatin1Char('.')), qPrintable(err.text));
     QVERIFY(!form->isVisible());
 
-    // The window then opens on an empty editor in the mode the extension chose.
+    // The window then opens on an empty untitled editor in the mode the extension chose:
+    // the document never names a file it did not read.
     form->show();
     QCOMPARE(form->RichEdit1->toPlainText(), QString());
-    QCOMPARE(form->FileName, expectedName);
-    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + expectedName);
+    QCOMPARE(form->FileName, untitled);
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + untitled);
     QCOMPARE(form->isRtfMode(), rtf);
     QCOMPARE(form->panelText(1), rtf ? QStringLiteral(" RTF") : QStringLiteral(" TXT"));
-    QVERIFY(form->panelText(0) != QStringLiteral(" Uložený"));
+    QCOMPARE(form->panelText(0), QStringLiteral(" Prázdny"));
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
-    // Nothing was loaded, so there is nothing to lose: closing does not ask.
+    // Nothing was loaded, so there is nothing to lose: Save does nothing, closing does not ask.
     QVERIFY(!form->Modified);
+    form->mnuUlozitClick();
+    QVERIFY(m_dialogs.saveRequests.isEmpty());
     QVERIFY(form->close());
     QCOMPARE(m_dialogs.messages.size(), 1);
-    if (!folder.isEmpty() && folder != QLatin1String("<fifo>"))
+    form->show();
+    // Typed text goes to a file the user names, never over the one that failed.
+    type(form.get(), QStringLiteral("typed"));
+    m_dialogs.saveAnswers.enqueue(ScriptedDialogs::cancel());
+    form->mnuUlozitClick();
+    QCOMPARE(m_dialogs.saveRequests.size(), 1);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    if (folder.isEmpty())
+        QVERIFY(!QFileInfo::exists(argument) || argument == QLatin1String("/dev/zero"));
+    else if (folder == QLatin1String("<fifo>"))
+        QVERIFY(QFileInfo(argument).isFile() == false);
+    else
         QVERIFY(QFileInfo(m_dir->filePath(folder)).isDir());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -95,10 +95,14 @@ QString RichEdit::loadFromFile(const QString& path) {
     // The reader fills the document in bulk; the window hears of it once, at the end.
     m_quiet = true;
     QString err;
+    // Taken before reading: a change made while the file is read is noticed at the save.
+    const FileStamp stamp = FileStamp::of(path);
     {
         LayoutPause pause(document());
         err = documentio::loadFile(path, m_plainText, document());
     }
+    m_diskPath = err.isEmpty() ? path : QString();
+    m_diskStamp = err.isEmpty() ? stamp : FileStamp();
     m_quiet = false;
     m_lines->invalidateAll();
     // The caret is at 0 after the content was replaced. Setting it again would ask Qt for
@@ -108,7 +112,23 @@ QString RichEdit::loadFromFile(const QString& path) {
 }
 
 QString RichEdit::saveToFile(const QString& path) {
-    return documentio::saveFile(path, m_plainText, document());
+    const QString err = documentio::saveFile(path, m_plainText, document());
+    if (err.isEmpty()) {
+        m_diskPath = path;
+        m_diskStamp = FileStamp::of(path);
+    }
+    return err;
+}
+
+bool RichEdit::changedOnDisk(const QString& path) const {
+    if (path.isEmpty() || path != m_diskPath)
+        return false;
+    const FileStamp now = FileStamp::of(path);
+    return now.exists && now != m_diskStamp;
+}
+
+qsizetype RichEdit::invalidBytesKept() const {
+    return plaintext::invalidBytesOf(document());
 }
 
 void RichEdit::clearContent() {
@@ -116,6 +136,8 @@ void RichEdit::clearContent() {
     clear();
     document()->clearUndoRedoStacks();
     plaintext::forget(document());
+    m_diskPath.clear();
+    m_diskStamp = FileStamp();
     m_quiet = false;
     m_lines->invalidateAll();
     emit changed();

@@ -4,6 +4,8 @@
 // flag), the selection's character and paragraph attributes in the units the window
 // works with, display-line positions, search, and one change notification per edit.
 
+#include "brimlox/filewriter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
@@ -39,9 +41,16 @@ public:
     // file is not RTF. Returns an empty string on success, otherwise the error message
     // ("Cannot open file <path>", "Failed to Load Stream"). The content is left empty on failure.
     QString loadFromFile(const QString& path);
-    // Writes the whole content loss-free (temporary file, flushed, renamed over the target).
-    // Returns an empty string on success, otherwise the error message; the target is untouched then.
+    // Writes the whole content loss-free (see FileWriter: the file keeps its owner, mode,
+    // attributes and links). Returns an empty string on success, otherwise the error message
+    // naming the system's reason; the target is untouched then.
     QString saveToFile(const QString& path);
+    // True when path is the file last loaded or saved and another program has changed it
+    // since (a file deleted meanwhile is not changed: writing it again loses nothing).
+    bool changedOnDisk(const QString& path) const;
+    // How many invalid bytes the last plain-text file loaded had; they are kept and written
+    // back as they were.
+    qsizetype invalidBytesKept() const;
     // Removes the whole content (one change notification).
     void clearContent();
 
@@ -105,7 +114,8 @@ public:
     // of the text just inserted, as one edit: one undo step, one change notification. A
     // replacement that contains the text is never searched again. Returns the position after
     // the last replacement (the caret position when nothing was replaced).
-    int replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord, bool matchCase);
+    int replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
+                                bool matchCase);
 
     // --- Keys -------------------------------------------------------------------------
     // Key combinations that belong to menu commands: the editor never handles them itself,
@@ -141,7 +151,9 @@ private:
     bool m_plainText = false;
     QList<QKeySequence> m_reserved;
     DisplayLines* m_lines = nullptr;
-    bool m_quiet = false; // true while a load or clear replaces the whole content
+    QString m_diskPath;    // the file last loaded or saved
+    FileStamp m_diskStamp; // and its state on disk then
+    bool m_quiet = false;  // true while a load or clear replaces the whole content
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
 };
