@@ -3,11 +3,14 @@
 #include "pagenumbers.h"
 
 #include "brimlox/documentio.h"
+#include "brimlox/filewriter.h"
 #include "brimlox/pageset.h"
 #include "brimlox/printerpagesink.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextDocument>
 
 namespace brimlox {
@@ -18,13 +21,25 @@ QString printToPdf(const QString& input, const QString& output, bool landscape, 
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     doc->setDefaultFont(font);
+    // Printing over the document itself would replace it with its own picture.
+    const FileStamp in = FileStamp::of(input);
+    const FileStamp out = FileStamp::of(output);
+    if (in.exists && out.exists && in.device == out.device && in.inode == out.inode)
+        return QStringLiteral("Cannot write %1: it is the input file").arg(QFileInfo(output).filePath());
     const QString readError = documentio::loadFile(input, !documentio::isRtfPath(input), doc.get());
     if (!readError.isEmpty())
         return readError;
 
+    // The printer writes a file of its own; it goes to a scratch file first and reaches the
+    // output through the same loss-free write as a saved document, so a full disk or a
+    // failure halfway never leaves an existing PDF cut short.
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/brimlox-XXXXXX.pdf"));
+    if (!scratch.open())
+        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+    scratch.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(output);
+    printer.setOutputFileName(scratch.fileName());
 
     PageSet pages;
     pages.setOrientation(landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
@@ -40,7 +55,12 @@ QString printToPdf(const QString& input, const QString& output, bool landscape, 
     const QString error = pages.print(sink, 1, pages.pageCount(), 1);
     if (!error.isEmpty())
         return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), error);
-    return {};
+    if (!scratch.open())
+        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+    const QByteArray pdf = scratch.readAll();
+    if (scratch.error() != QFile::NoError)
+        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+    return FileWriter::write(output, pdf);
 }
 
 } // namespace brimlox

@@ -13,10 +13,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +28,9 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using brimlox::Dialogs;
 using brimlox::PageOrientation;
@@ -130,6 +136,9 @@ private slots:
     void headlessPdf_data();
     void headlessPdf();
     void headlessPdfReportsBadInput();
+    void headlessPdfLeavesInputAndOldOutput_data();
+    void headlessPdfLeavesInputAndOldOutput();
+    void headlessPdfOnFullDiskKeepsOldPdf();
 
 private:
     std::unique_ptr<PdfDialogs> dialogs;
@@ -679,6 +688,90 @@ void TestPreview::headlessPdfReportsBadInput() {
     f.close();
     QVERIFY(!brimlox::printToPdf(txt, dir->filePath(QStringLiteral("no/such/dir/out.pdf")), false, false)
                  .isEmpty());
+}
+
+void TestPreview::headlessPdfLeavesInputAndOldOutput_data() {
+    QTest::addColumn<QString>("output"); // how the output names a file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the input itself") << "same"
+                                      << "it is the input file";
+    QTest::newRow("a second hard link of the input") << "hard link"
+                                                     << "it is the input file";
+    QTest::newRow("a symbolic link to the input") << "symlink"
+                                                  << "it is the input file";
+    QTest::newRow("the input by another spelling") << "dot path"
+                                                   << "it is the input file";
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "It is a named pipe.";
+}
+
+void TestPreview::headlessPdfLeavesInputAndOldOutput() {
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+    const QString rtf = dir->filePath(QStringLiteral("d.rtf"));
+    const QByteArray content = "{\\rtf1\\ansi Dokument\\par}";
+    QFile f(rtf);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QString out = rtf;
+    if (output == QLatin1String("hard link")) {
+        out = dir->filePath(QStringLiteral("d.pdf"));
+        QVERIFY(::link(QFile::encodeName(rtf).constData(), QFile::encodeName(out).constData()) == 0);
+    } else if (output == QLatin1String("symlink")) {
+        out = dir->filePath(QStringLiteral("d.pdf"));
+        QVERIFY(QFile::link(rtf, out));
+    } else if (output == QLatin1String("dot path")) {
+        out = dir->path() + QStringLiteral("/./d.rtf");
+    } else if (output == QLatin1String("fifo")) {
+        out = dir->filePath(QStringLiteral("d.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0600) == 0);
+    }
+    const QString err = brimlox::printToPdf(rtf, out, false, false);
+    QVERIFY2(err.contains(reason), qPrintable(err));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    f.close();
+    if (output == QLatin1String("fifo")) {
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(out).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+}
+
+void TestPreview::headlessPdfOnFullDiskKeepsOldPdf() {
+    const QString mountPoint = dir->filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+    const QString pdf = mountPoint + QStringLiteral("/out.pdf");
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("%PDF-1.4 the old output");
+    old.close();
+    // Fill what is left of the disk.
+    QFile filler(mountPoint + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(1024, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    const QString txt = dir->filePath(QStringLiteral("doc.txt"));
+    QFile in(txt);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 200; ++i)
+        in.write("Riadok textu, ktorý sa do plného disku nezmestí.\n");
+    in.close();
+    const QString err = brimlox::printToPdf(txt, pdf, false, false);
+    QVERIFY2(err.contains(QStringLiteral("No space left on device")), qPrintable(err));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 the old output"));
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("out.pdf")}));
 }
 
 QTEST_MAIN(TestPreview)
