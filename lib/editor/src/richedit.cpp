@@ -5,6 +5,7 @@
 #include "brimlox/plaintext.h"
 #include "displaylines.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -123,8 +124,10 @@ QString RichEdit::saveToFile(const QString& path) {
 bool RichEdit::changedOnDisk(const QString& path) const {
     if (path.isEmpty() || path != m_diskPath)
         return false;
+    // Something else in the file's place (a folder) is no other program's text to keep: the
+    // save reports that it cannot write there.
     const FileStamp now = FileStamp::of(path);
-    return now.exists && now != m_diskStamp;
+    return now.exists && QFileInfo(path).isFile() && now != m_diskStamp;
 }
 
 qsizetype RichEdit::invalidBytesKept() const {
