@@ -71,17 +71,17 @@ sleep 0.3
 
 # Type at the very end and save.
 xdotool key ctrl+End
-xdotool type --delay 20 "tretí"
+xdotool type --delay 20 "koniec"
 sleep 0.3
 xdotool key ctrl+s
-saved() { grep -q "tret" "$work/second name.txt"; }
+saved() { grep -q "koniec" "$work/second name.txt"; }
 poll 15 saved || fail "the second name does not show the saved text: $(cat "$work/second name.txt")"
 echo "ok: saved through one name, the other shows it"
 
 [ "$(stat -c %i notes.txt)" = "$inode" ] || fail "the file was replaced (new inode)"
 [ "$(stat -c %h notes.txt)" = 2 ] || fail "the link count is $(stat -c %h notes.txt)"
 [ "$(stat -c %a notes.txt)" = 640 ] || fail "the mode became $(stat -c %a notes.txt)"
-expected=$(printf 'prvý riadok\ndruhý riadok\ntretí' | od -An -tx1)
+expected=$(printf 'prvý riadok\ndruhý riadok\nkoniec' | od -An -tx1)
 [ "$(od -An -tx1 <notes.txt)" = "$expected" ] || fail "unexpected bytes: $(od -c <notes.txt)"
 echo "ok: same file, same mode, LF line ends kept"
 
