@@ -202,6 +202,8 @@ private slots:
     void convert_data();
     void convert();
     void convertErrors();
+    void charactersSurviveTxtRtfTxt_data();
+    void charactersSurviveTxtRtfTxt();
 };
 
 void TestRoundTrip::randomDocuments() {
@@ -317,6 +319,53 @@ void TestRoundTrip::convertErrors() {
     f.write("x");
     f.close();
     QVERIFY(!documentio::convert(f.fileName(), dir.filePath(QStringLiteral("no/such/folder.txt"))).isEmpty());
+}
+
+// Characters the editor would otherwise take for structure, NUL and control characters: a
+// text file converted to RTF and back is the same file, each of them written as \\uN.
+void TestRoundTrip::charactersSurviveTxtRtfTxt_data() {
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QByteArray>("inRtf");
+    QTest::newRow("object replacement U+FFFC") << QString(QChar(0xFFFC)) << QByteArray("\\u-4?");
+    QTest::newRow("U+FDD0") << QString(QChar(0xFDD0)) << QByteArray("\\u-560?");
+    QTest::newRow("U+FDD1") << QString(QChar(0xFDD1)) << QByteArray("\\u-559?");
+    QTest::newRow("line separator U+2028") << QString(QChar(0x2028)) << QByteArray("\\u8232?");
+    QTest::newRow("paragraph separator U+2029") << QString(QChar(0x2029)) << QByteArray("\\u8233?");
+    QTest::newRow("NUL") << QString(QChar(0)) << QByteArray("\\u0?");
+    QTest::newRow("SOH") << QString(QChar(1)) << QByteArray("\\u1?");
+    QTest::newRow("escape") << QString(QChar(0x1B)) << QByteArray("\\u27?");
+    QTest::newRow("vertical tab, form feed")
+        << QString(QChar(0x0B)) + QChar(0x0C) << QByteArray("\\u11?\\u12?");
+    QTest::newRow("all at once, twice")
+        << (QString(QChar(0xFFFC)) + QChar(0xFDD0) + QChar(0xFDD1) + QChar(0x2028) + QChar(0x2029) +
+            QChar(0) + QChar(1))
+               .repeated(2)
+        << QByteArray("\\u-4?\\u-560?\\u-559?\\u8232?\\u8233?\\u0?\\u1?\\u-4?");
+}
+
+void TestRoundTrip::charactersSurviveTxtRtfTxt() {
+    QFETCH(QString, characters);
+    QFETCH(QByteArray, inRtf);
+    QTemporaryDir dir;
+    const QByteArray text =
+        (QStringLiteral("pred ") + characters + QStringLiteral(" po\r\nďalší riadok")).toUtf8();
+    QFile f(dir.filePath(QStringLiteral("a.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    QCOMPARE(
+        documentio::convert(dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("b.rtf"))),
+        QString());
+    QFile rtf(dir.filePath(QStringLiteral("b.rtf")));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtf.readAll();
+    QVERIFY2(rtfBytes.contains(inRtf), rtfBytes.constData());
+    QCOMPARE(
+        documentio::convert(dir.filePath(QStringLiteral("b.rtf")), dir.filePath(QStringLiteral("c.txt"))),
+        QString());
+    QFile back(dir.filePath(QStringLiteral("c.txt")));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), text);
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

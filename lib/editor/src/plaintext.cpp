@@ -18,14 +18,6 @@ const char* const BomProperty = "brimloxBom";
 const char* const LineEndProperty = "brimloxLineEnd";
 const char* const InvalidBytesProperty = "brimloxInvalidBytes";
 
-// The character a stand-in (an object replacement character) holds for the file.
-constexpr int LiteralProperty = QTextFormat::UserProperty + 0x1B0;
-
-bool isStructural(char16_t u) {
-    return u == QChar::ObjectReplacementCharacter || u == QChar::LineSeparator ||
-           u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
-}
-
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray Utf16LeBom("\xFF\xFE", 2);
 const QByteArray Utf16BeBom("\xFE\xFF", 2);
@@ -92,22 +84,33 @@ Utf8Census census(QByteArrayView bytes) {
     return c;
 }
 
-// UTF-8 with every invalid byte kept as its escape.
+// UTF-8 with every invalid byte kept as its escape; the valid runs between them are
+// decoded whole.
 QString decodeWithEscapes(QByteArrayView bytes) {
     QString out;
     out.reserve(bytes.size());
     const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
     const uchar* end = p + bytes.size();
+    const uchar* run = p;
+    auto flush = [&](const uchar* upTo) {
+        if (upTo > run)
+            out += QString::fromUtf8(reinterpret_cast<const char*>(run), upTo - run);
+    };
     while (p < end) {
-        const int len = utf8SequenceLength(p, end);
-        if (len == 0) {
-            out += QChar(char16_t(EscapeBase + *p));
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        out += QString::fromUtf8(reinterpret_cast<const char*>(p), len);
-        p += len;
+        const int len = utf8SequenceLength(p, end);
+        if (len > 0) {
+            p += len;
+            continue;
+        }
+        flush(p);
+        out += QChar(char16_t(EscapeBase + *p));
+        run = ++p;
     }
+    flush(end);
     return out;
 }
 
@@ -152,6 +155,13 @@ QString normalizeLineEnds(QString text, QByteArray* style) {
 }
 
 } // namespace
+
+static_assert(LiteralProperty == QTextFormat::UserProperty + 0x1B0);
+
+bool isStructural(char16_t u) {
+    return u == QChar::ObjectReplacementCharacter || u == QChar::LineSeparator ||
+           u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+}
 
 Decoded decode(const QByteArray& bytes) {
     Decoded d;

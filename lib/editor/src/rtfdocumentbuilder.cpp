@@ -1,5 +1,7 @@
 #include "rtfdocumentbuilder.h"
 
+#include "brimlox/plaintext.h"
+
 #include "brimlox/paraformat.h"
 
 #include <QFont>
@@ -81,6 +83,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     f.setFontItalic(p.italic);
     f.setFontUnderline(p.underline);
     f.setFontStrikeOut(p.strike);
+    if (p.literal)
+        f.setProperty(plaintext::LiteralProperty, int(p.literal));
     // No foreground at all means the automatic colour.
     if (p.colour > 0 && static_cast<size_t>(p.colour) < m_colours.size()) {
         if (const auto& c = m_colours[static_cast<size_t>(p.colour)])

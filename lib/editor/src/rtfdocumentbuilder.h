@@ -27,6 +27,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    char16_t literal = 0; // the character a stand-in holds (see plaintext::LiteralProperty)
     bool operator==(const CharProps&) const = default;
 };
 

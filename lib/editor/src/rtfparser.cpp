@@ -1,5 +1,7 @@
 #include "rtfparser.h"
 
+#include "brimlox/plaintext.h"
+
 #include "rtfcontrolwords.h"
 
 #include <QTextDocument>
@@ -373,9 +375,14 @@ void Parser::controlWord(const Token& t) {
             return;
         const auto unit = static_cast<char16_t>(param < 0 ? param + 65536 : param);
         // Font names are taken from their 8-bit form; elsewhere only shown text matters.
-        if (inText || s.dest == Dest::ListText)
+        if (inText && plaintext::isStructural(unit)) {
+            // Written for a character the document would take for structure: a stand-in.
+            s.ch.literal = unit;
+            appendChar(QChar::ObjectReplacementCharacter);
+            s.ch.literal = 0;
+        } else if (inText || s.dest == Dest::ListText) {
             appendChar(unit);
-        else if (s.dest == Dest::LevelText && m_levelText.size() < 256)
+        } else if (s.dest == Dest::LevelText && m_levelText.size() < 256)
             m_levelText += QChar(unit);
         m_fallback = s.uc;
         return;

@@ -1,5 +1,7 @@
 #include "brimlox/rtfwriter.h"
 
+#include "brimlox/plaintext.h"
+
 #include "brimlox/paraformat.h"
 
 #include <QColor>
@@ -64,7 +66,8 @@ void appendText(QByteArray& out, QStringView text) {
         } else if (c == QChar::LineSeparator) {
             out += "\\line ";
         } else if (c < 0x20) {
-            appendHexByte(out, uchar(c));
+            // As a character, not a byte: readers drop control bytes (old files pad with NULs).
+            out += "\\u" + QByteArray::number(int(c)) + '?';
         } else if (c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1) {
             continue;
         } else if (const uchar b = table.byteFor(c)) {
@@ -77,6 +80,20 @@ void appendText(QByteArray& out, QStringView text) {
             out += '?';
         }
     }
+}
+
+// Text whose stand-ins hold characters the document would take for structure: those are
+// written as the characters they hold.
+void appendLiterals(QByteArray& out, QStringView text, char16_t literal) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QChar(QChar::ObjectReplacementCharacter))
+            continue;
+        appendText(out, text.sliced(from, i - from));
+        out += "\\u" + QByteArray::number(int(qint16(literal))) + '?';
+        from = i + 1;
+    }
+    appendText(out, text.sliced(from));
 }
 
 struct CharKey {
@@ -243,7 +260,11 @@ private:
                 current = k;
                 first = false;
             }
-            appendText(out, frag.text());
+            const QVariant literal = frag.charFormat().property(plaintext::LiteralProperty);
+            if (literal.isValid())
+                appendLiterals(out, frag.text(), char16_t(literal.toInt()));
+            else
+                appendText(out, frag.text());
         }
     }
 

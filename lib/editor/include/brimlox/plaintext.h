@@ -17,6 +17,13 @@ class QTextDocument;
 
 namespace brimlox::plaintext {
 
+// A character that the document would otherwise take for structure (a paragraph or frame
+// boundary, an object, a line break inside a paragraph) is held, when it comes from a file,
+// by an object replacement character whose character format carries this property: the
+// character it stands for. Savers write that character back.
+inline constexpr int LiteralProperty = 0x100000 + 0x1B0; // QTextFormat::UserProperty + 0x1B0
+bool isStructural(char16_t u);
+
 // Encoding names as stored on the document.
 inline constexpr const char* Utf8 = "UTF-8";
 inline constexpr const char* Windows1250 = "windows-1250";
