@@ -483,7 +483,7 @@ void TestMainWindow::commandLineOnlyFirstArgument() {
 void TestMainWindow::commandLineBadFile_data() {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("folder"); // created in place of a file
-    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedName"); // what the error box names
     QTest::addColumn<bool>("rtf");
     QTest::addColumn<QString>("untitled"); // what the document is called after the failure
     QTest::newRow("missing .txt") << "<dir>/nope.txt"
@@ -507,6 +507,9 @@ void TestMainWindow::commandLineBadFile_data() {
     QTest::newRow("a named pipe nobody writes to") << "<dir>/pipe.txt"
                                                    << "<fifo>"
                                                    << "<dir>/pipe.txt" << false << "Bez názvu.txt";
+    QTest::newRow("over 1 GiB (sparse)") << "<dir>/huge.txt"
+                                         << "<sparse>"
+                                         << "Failed to Load Stream" << false << "Bez názvu.txt";
     QTest::newRow("missing folder on the way") << "<dir>/no/such/doc.txt"
                                                << ""
                                                << "<dir>/no/such/doc.txt" << false << "Bez názvu.txt";
@@ -520,10 +523,15 @@ void TestMainWindow::commandLineBadFile() {
     QFETCH(QString, untitled);
     argument.replace(QStringLiteral("<dir>"), m_dir->path());
     expectedName.replace(QStringLiteral("<dir>"), m_dir->path());
-    if (folder == QLatin1String("<fifo>"))
+    if (folder == QLatin1String("<fifo>")) {
         QCOMPARE(::mkfifo(QFile::encodeName(argument).constData(), 0600), 0);
-    else if (!folder.isEmpty())
+    } else if (folder == QLatin1String("<sparse>")) {
+        QFile huge(argument);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize((qint64(1) << 30) + 1));
+    } else if (!folder.isEmpty()) {
         QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    }
 
     auto form = makeForm(m_dialogs, {argument});
     // Reported before the window is shown, in the application's error box.
@@ -563,9 +571,13 @@ void TestMainWindow::commandLineBadFile() {
         QVERIFY(!QFileInfo::exists(argument) || argument == QLatin1String("/dev/zero"));
     else if (folder == QLatin1String("<fifo>"))
         QVERIFY(QFileInfo(argument).isFile() == false);
+    else if (folder == QLatin1String("<sparse>"))
+        QCOMPARE(QFileInfo(argument).size(), (qint64(1) << 30) + 1); // not emptied
     else
         QVERIFY(QFileInfo(m_dir->filePath(folder)).isDir());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    const QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    QCOMPARE(files,
+             folder == QLatin1String("<sparse>") ? QStringList{QStringLiteral("huge.txt")} : QStringList());
 }
 
 // ---------------------------------------------------------------------------------------
