@@ -26,6 +26,10 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+brimlox::PrintOrder printOrder(const brimlox::Dialogs::PrintRequest& request) {
+    return {request.reverse, request.collate};
+}
+
 void enablePreviewEscape(QWidget* window, bool enabled) {
     if (auto* esc = window->findChild<QShortcut*>(QStringLiteral("previewEscape")))
         esc->setEnabled(enabled);
@@ -179,8 +183,8 @@ void TForm1::btnTlacitClick() {
     // A fresh layout for the printer just chosen: never the numbers or the range of the preview.
     ui->GmPreview1->clear();
     ui->GmPreview1->layoutDocument(*RichEdit1->document(), m_printer->resolution());
-    const QString error =
-        ui->GmPreview1->print(m_printer.get(), 1, ui->GmPreview1->pageCount(), PrintDialog1.copies);
+    const QString error = ui->GmPreview1->print(m_printer.get(), 1, ui->GmPreview1->pageCount(),
+                                                PrintDialog1.copies, printOrder(PrintDialog1));
     if (!error.isEmpty())
         showError(error);
 }
@@ -202,9 +206,10 @@ void TForm1::btnTlacit2Click() {
         WaitCursor wait;
         if (PrintDialog1.pageRangeChosen)
             error = preview->print(m_printer.get(), PrintDialog1.fromPage, PrintDialog1.toPage,
-                                   PrintDialog1.copies);
+                                   PrintDialog1.copies, printOrder(PrintDialog1));
         else
-            error = preview->print(m_printer.get(), 1, preview->pageCount(), PrintDialog1.copies);
+            error = preview->print(m_printer.get(), 1, preview->pageCount(), PrintDialog1.copies,
+                                   printOrder(PrintDialog1));
     }
     if (!error.isEmpty())
         showError(error);

@@ -133,6 +133,8 @@ private slots:
     void printWithoutPreviewPrintsAllFreshPages();
     void printWithoutPreviewFollowsTheDocument();
     void printFailureRestoresTheCursor();
+    void closingInPreviewRunsTheCloseQuery_data();
+    void closingInPreviewRunsTheCloseQuery();
     void headlessPdf_data();
     void headlessPdf();
     void headlessPdfReportsBadInput();
@@ -478,18 +480,58 @@ void TestPreview::leavingWithNumbersUnchecks() {
         QVERIFY(preview()->pages()->textItems(page).isEmpty());
 }
 
+void TestPreview::closingInPreviewRunsTheCloseQuery_data() {
+    QTest::addColumn<bool>("byKey"); // Alt+F4 reaching the program, or the Exit command
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Alt+F4, Cancel") << true << int(Dialogs::Button::Cancel) << false;
+    QTest::newRow("Alt+F4, No") << true << int(Dialogs::Button::No) << true;
+    QTest::newRow("Exit, Cancel") << false << int(Dialogs::Button::Cancel) << false;
+    QTest::newRow("Exit, No") << false << int(Dialogs::Button::No) << true;
+}
+
+void TestPreview::closingInPreviewRunsTheCloseQuery() {
+    QFETCH(bool, byKey);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    fillEditor(*w, 10);
+    w->Modified = true;
+    enter();
+    QVERIFY(w->isPreviewShown());
+    dialogs->messageAnswers.enqueue(Dialogs::Button(answer));
+    if (byKey)
+        QTest::keyClick(preview(), Qt::Key_F4, Qt::AltModifier);
+    else
+        child<QAction>("mnuKoniec")->trigger();
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].caption, QStringLiteral(" Overenie"));
+    QCOMPARE(w->isVisible(), !closed);
+    if (!closed)
+        QVERIFY(w->isPreviewShown());
+}
+
 void TestPreview::printFromPreview_data() {
     QTest::addColumn<bool>("range");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("collate");
     QTest::addColumn<QList<int>>("printed");
-    QTest::newRow("all") << false << 0 << 0 << 1 << QList<int>{1, 2, 3, 4, 5};
-    QTest::newRow("all, two copies") << false << 0 << 0 << 2 << QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5};
-    QTest::newRow("2 to 3") << true << 2 << 3 << 1 << QList<int>{2, 3};
-    QTest::newRow("2 to 3, two copies") << true << 2 << 3 << 2 << QList<int>{2, 3, 2, 3};
-    QTest::newRow("beyond the last page") << true << 4 << 40 << 1 << QList<int>{4, 5};
-    QTest::newRow("reversed") << true << 3 << 2 << 1 << QList<int>{2, 3};
+    QTest::newRow("all") << false << 0 << 0 << 1 << false << true << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("all, two copies") << false << 0 << 0 << 2 << false << true
+                                     << QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5};
+    QTest::newRow("2 to 3") << true << 2 << 3 << 1 << false << true << QList<int>{2, 3};
+    QTest::newRow("2 to 3, two copies") << true << 2 << 3 << 2 << false << true << QList<int>{2, 3, 2, 3};
+    QTest::newRow("beyond the last page") << true << 4 << 40 << 1 << false << true << QList<int>{4, 5};
+    QTest::newRow("reversed") << true << 3 << 2 << 1 << false << true << QList<int>{2, 3};
+    // The order chosen in the print dialog is the order of the job.
+    QTest::newRow("last page first") << false << 0 << 0 << 1 << true << true << QList<int>{5, 4, 3, 2, 1};
+    QTest::newRow("2 to 4, last first, two sets")
+        << true << 2 << 4 << 2 << true << true << QList<int>{4, 3, 2, 4, 3, 2};
+    QTest::newRow("2 to 3, uncollated") << true << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
 }
 
 void TestPreview::printFromPreview() {
@@ -497,13 +539,20 @@ void TestPreview::printFromPreview() {
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, copies);
+    QFETCH(bool, reverse);
+    QFETCH(bool, collate);
     QFETCH(QList<int>, printed);
     fillEditor(*w, 5 * kLinesPerPage);
     enter();
     QCOMPARE(preview()->pageCount(), 5);
-    dialogs->printAnswers.enqueue(
+    std::function<bool(Dialogs::PrintRequest&)> answer =
         range ? std::function<bool(Dialogs::PrintRequest&)>(acceptRange(from, to, copies))
-              : std::function<bool(Dialogs::PrintRequest&)>(acceptAll(copies)));
+              : std::function<bool(Dialogs::PrintRequest&)>(acceptAll(copies));
+    dialogs->printAnswers.enqueue([=](Dialogs::PrintRequest& r) {
+        r.reverse = reverse;
+        r.collate = collate;
+        return answer(r);
+    });
     child<QPushButton>("btnTlacit2")->click();
     QCOMPARE(dialogs->printRequests.size(), 1);
     const auto& asked = dialogs->printRequests.first();

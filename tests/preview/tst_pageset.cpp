@@ -37,6 +37,8 @@ private slots:
     void placeholders();
     void printRanges_data();
     void printRanges();
+    void printOrder_data();
+    void printOrder();
     void printKeepsOrientation();
     void printFailureEndsTheJob();
     void printKeepsItsPagesWhenClearedMeanwhile();
@@ -236,6 +238,42 @@ void TestPageSet::printRanges_data() {
     QTest::newRow("wholly outside") << 7 << 9 << 1 << QList<int>{5};
     QTest::newRow("reversed") << 3 << 2 << 1 << QList<int>{2, 3};
     QTest::newRow("no copies still one") << 1 << 2 << 0 << QList<int>{1, 2};
+}
+
+void TestPageSet::printOrder_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("reverse") << 1 << 3 << 1 << true << true << QList<int>{3, 2, 1};
+    QTest::newRow("reverse, two sets") << 2 << 4 << 2 << true << true << QList<int>{4, 3, 2, 4, 3, 2};
+    QTest::newRow("uncollated") << 1 << 3 << 2 << false << false << QList<int>{1, 1, 2, 2, 3, 3};
+    QTest::newRow("uncollated, reverse") << 2 << 3 << 3 << true << false << QList<int>{3, 3, 3, 2, 2, 2};
+    QTest::newRow("uncollated, one copy") << 1 << 2 << 1 << false << false << QList<int>{1, 2};
+    QTest::newRow("reverse, range turned round") << 3 << 1 << 1 << true << true << QList<int>{3, 2, 1};
+    QTest::newRow("reverse, clamped") << 4 << 99 << 1 << true << true << QList<int>{5, 4};
+}
+
+void TestPageSet::printOrder() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, reverse);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, expected);
+    auto doc = fixedLineDocument(5 * kLinesPerPortraitPage);
+    PageSet set;
+    set.layout(*doc, kDpi);
+    RecordingSink sink;
+    int afterPage = 0;
+    QCOMPARE(set.print(
+                 sink, from, to, copies, [&] { ++afterPage; }, brimlox::PrintOrder{reverse, collate}),
+             QString());
+    QCOMPARE(sink.pages(), expected);
+    QCOMPARE(afterPage, int(expected.size()));
+    QCOMPARE(sink.finished, 1);
 }
 
 void TestPageSet::printRanges() {

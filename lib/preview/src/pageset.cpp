@@ -263,8 +263,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
     painter->restore();
 }
 
-QString PageSet::print(PageSink& sink, int from, int to, int copies,
-                       const std::function<void()>& afterPage) const {
+QString PageSet::print(PageSink& sink, int from, int to, int copies, const std::function<void()>& afterPage,
+                       PrintOrder order) const {
     // The job holds its own reference: clearing or re-laying out the set meanwhile cannot
     // take a page away from under it.
     const std::shared_ptr<const Content> content = m_content;
@@ -278,15 +278,23 @@ QString PageSet::print(PageSink& sink, int from, int to, int copies,
                                  m_orientation == PageOrientation::Portrait ? QPageLayout::Portrait
                                                                             : QPageLayout::Landscape,
                                  QMarginsF());
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int page = from; page <= to; ++page) {
-            QPainter* painter = sink.startPage(page, pageLayout);
-            if (!painter)
-                return sink.finish();
-            paintContent(*content, painter, page, sink.pixelsPerMm(), {});
-            if (afterPage)
-                afterPage();
+    QList<int> sequence;
+    const int sets = order.collate ? copies : 1;
+    const int repeats = order.collate ? 1 : copies;
+    for (int set = 0; set < sets; ++set) {
+        for (int i = 0; i <= to - from; ++i) {
+            const int page = order.reverse ? to - i : from + i;
+            for (int r = 0; r < repeats; ++r)
+                sequence.append(page);
         }
+    }
+    for (int page : std::as_const(sequence)) {
+        QPainter* painter = sink.startPage(page, pageLayout);
+        if (!painter)
+            return sink.finish();
+        paintContent(*content, painter, page, sink.pixelsPerMm(), {});
+        if (afterPage)
+            afterPage();
     }
     return sink.finish();
 }

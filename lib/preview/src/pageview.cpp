@@ -156,19 +156,20 @@ void PageView::paintEvent(QPaintEvent* event) {
     m_pages->paintPage(&p, m_current, pxPerMm, visibleMm.adjusted(-1, -1, 1, 1));
 }
 
-QString PageView::print(PageSink& sink, int from, int to, int copies) {
+QString PageView::print(PageSink& sink, int from, int to, int copies, PrintOrder order) {
     if (m_printing)
         return QStringLiteral("Tlačiareň je zaneprázdnená");
     m_printing = true;
     // Pending events keep the window responsive and repainted between pages.
-    const QString error = m_pages->print(sink, from, to, copies, [] { QCoreApplication::processEvents(); });
+    const QString error = m_pages->print(
+        sink, from, to, copies, [] { QCoreApplication::processEvents(); }, order);
     m_printing = false;
     return error;
 }
 
-QString PageView::print(QPrinter* printer, int from, int to, int copies) {
+QString PageView::print(QPrinter* printer, int from, int to, int copies, PrintOrder order) {
     PrinterPageSink sink(printer, m_title);
-    return print(sink, from, to, copies);
+    return print(sink, from, to, copies, order);
 }
 
 } // namespace brimlox

@@ -24,6 +24,12 @@ class PageSink;
 
 enum class PageOrientation { Portrait, Landscape };
 
+// The order in which a print job sends its pages and copies.
+struct PrintOrder {
+    bool reverse = false; // last page first
+    bool collate = true;  // complete sets; otherwise each page copies times in a row
+};
+
 class PageSet : public QObject {
     Q_OBJECT
 public:
@@ -80,11 +86,12 @@ public:
     void paintPage(QPainter* painter, int page, qreal pixelsPerMm, const QRectF& exposedMm = {}) const;
 
     // Prints pages from..to (clamped to 1..pageCount(), a reversed range is turned round),
-    // copies times as complete sets, each page in its own orientation. afterPage runs after
-    // every page. The job prints the pages as they were when it started, even if the set is
-    // cleared meanwhile. Returns "" or the error.
-    QString print(PageSink& sink, int from, int to, int copies,
-                  const std::function<void()>& afterPage = {}) const;
+    // copies times, each page in its own orientation: in order.reverse the last page comes
+    // first; order.collate prints complete sets one after the other, otherwise every page
+    // copies times in a row. afterPage runs after every page. The job prints the pages as
+    // they were when it started, even if the set is cleared meanwhile. Returns "" or the error.
+    QString print(PageSink& sink, int from, int to, int copies, const std::function<void()>& afterPage = {},
+                  PrintOrder order = {}) const;
 
     // "{PAGE}" replaced by the page number in decimal.
     static QString substitutePlaceholders(const QString& text, int page);

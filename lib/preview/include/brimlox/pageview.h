@@ -69,10 +69,11 @@ public:
     // The print job's document name.
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
-    // Prints pages from..to, copies complete sets, processing pending window events after
-    // every page. Returns "" or the error. Refused while another job runs.
-    QString print(PageSink& sink, int from, int to, int copies);
-    QString print(QPrinter* printer, int from, int to, int copies);
+    // Prints pages from..to, copies times in the given order (see PageSet::print),
+    // processing pending window events after every page. Returns "" or the error. Refused
+    // while another job runs.
+    QString print(PageSink& sink, int from, int to, int copies, PrintOrder order = {});
+    QString print(QPrinter* printer, int from, int to, int copies, PrintOrder order = {});
     bool isPrinting() const { return m_printing; }
 
 signals:
