@@ -6,9 +6,19 @@
 #include "brimlox/qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +46,11 @@ void whenModal(std::function<void(QWidget*)> f) {
 
 enum Action { PressEsc, PressEnter, PressAltN, CloseBox };
 
+// The label of entry index (from 1) of a "Label|pattern|..." filter.
+QString filterLabel(const QString& filter, int index) {
+    return filter.split(QLatin1Char('|')).value(2 * (index - 1));
+}
+
 } // namespace
 
 class TestQtDialogs : public QObject {
@@ -46,9 +61,22 @@ private slots:
     void messageAnswers_data();
     void messageAnswers();
     void messageShowsTextAndCaption();
+    void messageShowsTextLiterally_data();
+    void messageShowsTextLiterally();
     void nameFilters();
     void openReportsChosenFilter();
+    void everyFileFilterListsNamesWithoutDot_data();
+    void everyFileFilterListsNamesWithoutDot();
     void saveAppendsDefaultExtension();
+    void fontOkUntouchedKeepsTheFont_data();
+    void fontOkUntouchedKeepsTheFont();
+    void fontAnotherFaceKeepsTheRest();
+    void fontEffectsOfferedOnlyWhenAsked_data();
+    void fontEffectsOfferedOnlyWhenAsked();
+    void printOffersPageRangeOnlyForSeveralPages_data();
+    void printOffersPageRangeOnlyForSeveralPages();
+    void printReportsOrderAndCollation_data();
+    void printReportsOrderAndCollation();
 };
 
 void TestQtDialogs::initTestCase() {
@@ -134,12 +162,38 @@ void TestQtDialogs::messageShowsTextAndCaption() {
     QCOMPARE(cancel, QStringLiteral("Zrušiť"));
 }
 
+void TestQtDialogs::messageShowsTextLiterally_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold tag") << QStringLiteral("Súbor »<b>x.txt« bol zmenený.");
+    QTest::newRow("whole markup") << QStringLiteral("<html><body><h1>a.txt</h1></body></html>");
+    QTest::newRow("entity") << QStringLiteral("a &amp; b.txt");
+}
+
+void TestQtDialogs::messageShowsTextLiterally() {
+    QFETCH(QString, text);
+    brimlox::QtDialogs dialogs;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    whenModal([&](QWidget* w) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            format = label->textFormat();
+        }
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    dialogs.message(nullptr, text, QStringLiteral(" Overenie"), Icon::Information, {Button::Ok}, Button::Ok);
+    QCOMPARE(shown, text);
+    QCOMPARE(format, Qt::PlainText);
+}
+
 void TestQtDialogs::nameFilters() {
     QCOMPARE(brimlox::QtDialogs::nameFilters(
                  QStringLiteral("Formát RTF|*.rtf|Textové súbory|*.txt|Všetky súbory [*.*]|*.*")),
-             QStringList({"Formát RTF (*.rtf)", "Textové súbory (*.txt)", "Všetky súbory [*.*] (*.*)"}));
+             QStringList({"Formát RTF (*.rtf)", "Textové súbory (*.txt)", "Všetky súbory [*.*] (*)"}));
     QCOMPARE(brimlox::QtDialogs::nameFilters(QStringLiteral("Textové súbory|*.txt|Ľubovolná prípona|*.*")),
-             QStringList({"Textové súbory (*.txt)", "Ľubovolná prípona (*.*)"}));
+             QStringList({"Textové súbory (*.txt)", "Ľubovolná prípona (*)"}));
+    QCOMPARE(brimlox::QtDialogs::nameFilters(QStringLiteral("Texty|*.txt;*.log")),
+             QStringList({"Texty (*.txt *.log)"}));
     QCOMPARE(brimlox::QtDialogs::nameFilters(QString()), QStringList());
 }
 
@@ -160,7 +214,7 @@ void TestQtDialogs::openReportsChosenFilter() {
         }
         offeredFilter = dlg->selectedNameFilter();
         offeredDir = dlg->directory().absolutePath();
-        dlg->selectNameFilter(QStringLiteral("Všetky súbory [*.*] (*.*)"));
+        dlg->selectNameFilter(QStringLiteral("Všetky súbory [*.*] (*)"));
         dlg->selectFile(QStringLiteral("nový súbor.log")); // need not exist
         QMetaObject::invokeMethod(dlg, "accept");
     });
@@ -170,6 +224,65 @@ void TestQtDialogs::openReportsChosenFilter() {
     QVERIFY(answer.accepted);
     QCOMPARE(answer.filterIndex, 3);
     QCOMPARE(answer.fileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("nový súbor.log")));
+}
+
+void TestQtDialogs::everyFileFilterListsNamesWithoutDot_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QStringList>("listed");
+    const QString open = QStringLiteral("Formát RTF|*.rtf|Textové súbory|*.txt|Všetky súbory [*.*]|*.*");
+    const QString save = QStringLiteral("Textové súbory|*.txt|Ľubovolná prípona|*.*");
+    const QStringList all = {"Makefile", "README", "a.txt", "b.rtf", "c.tar.gz"};
+    QTest::newRow("open, every file") << open << 3 << all;
+    QTest::newRow("open, RTF") << open << 1 << QStringList{"b.rtf"};
+    QTest::newRow("save, any extension") << save << 2 << all;
+    QTest::newRow("save, text") << save << 1 << QStringList{"a.txt"};
+}
+
+void TestQtDialogs::everyFileFilterListsNamesWithoutDot() {
+    QFETCH(QString, filter);
+    QFETCH(int, filterIndex);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"README", "Makefile", "a.txt", "b.rtf", "c.tar.gz"})
+        QVERIFY(QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
+    brimlox::QtDialogs dialogs;
+    brimlox::Dialogs::FileRequest req;
+    req.filter = filter;
+    req.filterIndex = filterIndex;
+    req.initialDir = dir.path();
+    QStringList shown;
+    QString shownFilter;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        auto* view = dlg ? dlg->findChild<QAbstractItemView*>(QStringLiteral("listView")) : nullptr;
+        if (!view) {
+            w->close();
+            return;
+        }
+        shownFilter = dlg->selectedNameFilter();
+        // The folder is read in the background: wait until the expected count shows.
+        QElapsedTimer t;
+        t.start();
+        auto names = [view] {
+            QStringList n;
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                n << view->model()->index(r, 0, root).data().toString();
+            n.sort();
+            return n;
+        };
+        while (names().size() < listed.size() && t.elapsed() < 5000)
+            QTest::qWait(20);
+        QTest::qWait(100); // and nothing more arrives
+        shown = names();
+        w->close();
+    });
+    dialogs.openFile(nullptr, req);
+    // The user still sees the program's own label.
+    QVERIFY(shownFilter.startsWith(filterLabel(filter, filterIndex)));
+    QCOMPARE(shown, listed);
 }
 
 void TestQtDialogs::saveAppendsDefaultExtension() {
@@ -201,6 +314,200 @@ void TestQtDialogs::saveAppendsDefaultExtension() {
     // Cancelling gives no name.
     whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     QVERIFY(!dialogs.saveFile(nullptr, req).accepted);
+}
+
+namespace {
+
+QFont makeFont(const char* family, int points, bool bold, bool italic, bool underline = false,
+               bool strike = false) {
+    QFont f(QString::fromLatin1(family));
+    f.setFamilies({QString::fromLatin1(family)});
+    f.setPointSize(points);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strike);
+    return f;
+}
+
+QString describe(const QFont& f) {
+    return QStringLiteral("%1 %2pt%3%4%5%6")
+        .arg(f.family())
+        .arg(f.pointSize())
+        .arg(f.weight() >= QFont::DemiBold ? " bold" : "", f.italic() ? " italic" : "",
+             f.underline() ? " underline" : "", f.strikeOut() ? " strike-out" : "");
+}
+
+} // namespace
+
+void TestQtDialogs::fontOkUntouchedKeepsTheFont_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("effects");
+    // Arial is only substituted here (by Liberation Sans): it keeps its name.
+    QTest::newRow("Arial bold") << makeFont("Arial", 12, true, false) << true;
+    QTest::newRow("Arial plain, text mode") << makeFont("Arial", 12, false, false) << false;
+    QTest::newRow("DejaVu Sans bold italic") << makeFont("DejaVu Sans", 11, true, true) << true;
+    QTest::newRow("Liberation Serif bold") << makeFont("Liberation Serif", 14, true, false) << true;
+    QTest::newRow("Times New Roman italic") << makeFont("Times New Roman", 10, false, true) << true;
+    QTest::newRow("Courier New, effects") << makeFont("Courier New", 9, false, false, true, true) << true;
+    QTest::newRow("underline kept without effects") << makeFont("Arial", 16, false, false, true) << false;
+    QTest::newRow("face not installed at all") << makeFont("Brimlox Missing Face", 12, true, false) << true;
+}
+
+void TestQtDialogs::fontOkUntouchedKeepsTheFont() {
+    QFETCH(QFont, font);
+    QFETCH(bool, effects);
+    brimlox::QtDialogs dialogs;
+    QString shownFamily, shownStyle;
+    whenModal([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<QFontDialog*>(w)) {
+            shownFamily = dlg->currentFont().family();
+            shownStyle = QFontDatabase::styleString(dlg->currentFont());
+            QMetaObject::invokeMethod(dlg, "accept");
+        } else {
+            w->close();
+        }
+    });
+    const std::optional<QFont> answer = dialogs.chooseFont(nullptr, font, effects);
+    QVERIFY(answer.has_value());
+    QCOMPARE(describe(*answer), describe(font));
+    // The dialog showed an installed face, in a style of that face.
+    QVERIFY2(QFontDatabase::families().contains(shownFamily), qPrintable(shownFamily));
+    QVERIFY2(QFontDatabase::styles(shownFamily).contains(shownStyle),
+             qPrintable(shownFamily + ": " + shownStyle));
+}
+
+void TestQtDialogs::fontAnotherFaceKeepsTheRest() {
+    const QFont font = makeFont("Arial", 13, true, true);
+    brimlox::QtDialogs dialogs;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFontDialog*>(w);
+        if (!dlg) {
+            w->close();
+            return;
+        }
+        QFont other = dlg->currentFont();
+        other.setFamily(QStringLiteral("DejaVu Serif"));
+        other.setFamilies({QStringLiteral("DejaVu Serif")});
+        other.setStyleName(QString());
+        dlg->setCurrentFont(other);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    const std::optional<QFont> answer = dialogs.chooseFont(nullptr, font, true);
+    QVERIFY(answer.has_value());
+    QCOMPARE(answer->family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(answer->pointSize(), 13);
+    QVERIFY(answer->weight() >= QFont::DemiBold);
+    QVERIFY(answer->italic());
+}
+
+void TestQtDialogs::fontEffectsOfferedOnlyWhenAsked_data() {
+    QTest::addColumn<bool>("effects");
+    QTest::newRow("rich text") << true;
+    QTest::newRow("plain text") << false;
+}
+
+void TestQtDialogs::fontEffectsOfferedOnlyWhenAsked() {
+    QFETCH(bool, effects);
+    brimlox::QtDialogs dialogs;
+    int visibleBoxes = -1;
+    whenModal([&](QWidget* w) {
+        visibleBoxes = 0;
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            visibleBoxes += box->isVisibleTo(w) ? 1 : 0;
+        w->close();
+    });
+    QVERIFY(!dialogs.chooseFont(nullptr, makeFont("Arial", 12, false, false), effects).has_value());
+    QCOMPARE(visibleBoxes, effects ? 2 : 0);
+}
+
+void TestQtDialogs::printOffersPageRangeOnlyForSeveralPages_data() {
+    QTest::addColumn<int>("minPage");
+    QTest::addColumn<int>("maxPage");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("one page") << 1 << 1 << false;
+    QTest::newRow("five pages") << 1 << 5 << true;
+    QTest::newRow("no pages known yet") << 0 << 0 << false;
+}
+
+void TestQtDialogs::printOffersPageRangeOnlyForSeveralPages() {
+    QFETCH(int, minPage);
+    QFETCH(int, maxPage);
+    QFETCH(bool, offered);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    brimlox::QtDialogs dialogs;
+    brimlox::Dialogs::PrintRequest request;
+    request.minPage = minPage;
+    request.maxPage = maxPage;
+    request.fromPage = minPage;
+    request.toPage = maxPage;
+    bool seen = false, optionSet = true, rangeEnabled = true;
+    whenModal([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<QPrintDialog*>(w)) {
+            seen = true;
+            optionSet = dlg->testOption(QAbstractPrintDialog::PrintPageRange);
+            auto* range = dlg->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            rangeEnabled = range && range->isEnabled() && range->isVisibleTo(dlg);
+        }
+        w->close();
+    });
+    QVERIFY(!dialogs.print(nullptr, &printer, request));
+    QVERIFY(seen);
+    QCOMPARE(optionSet, offered);
+    QCOMPARE(rangeEnabled, offered);
+}
+
+void TestQtDialogs::printReportsOrderAndCollation_data() {
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("collate");
+    QTest::newRow("first page first, collated") << false << true;
+    QTest::newRow("last page first, collated") << true << true;
+    QTest::newRow("first page first, uncollated") << false << false;
+    QTest::newRow("last page first, uncollated") << true << false;
+}
+
+void TestQtDialogs::printReportsOrderAndCollation() {
+    QFETCH(bool, reverse);
+    QFETCH(bool, collate);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    brimlox::QtDialogs dialogs;
+    brimlox::Dialogs::PrintRequest request;
+    request.minPage = 1;
+    request.maxPage = 3;
+    // The previous job's choices are offered again.
+    request.reverse = !reverse;
+    request.collate = !collate;
+    bool offeredReverse = reverse, offeredCollate = collate;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QPrintDialog*>(w);
+        auto* reverseBox = dlg ? dlg->findChild<QCheckBox*>(QStringLiteral("reverse")) : nullptr;
+        auto* collateBox = dlg ? dlg->findChild<QCheckBox*>(QStringLiteral("collate")) : nullptr;
+        auto* copies = dlg ? dlg->findChild<QSpinBox*>(QStringLiteral("copies")) : nullptr;
+        if (!reverseBox || !collateBox || !copies) {
+            w->close();
+            return;
+        }
+        offeredReverse = reverseBox->isChecked();
+        offeredCollate = collateBox->isChecked();
+        copies->setValue(2);
+        reverseBox->setChecked(reverse);
+        collateBox->setChecked(collate);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    QVERIFY(dialogs.print(nullptr, &printer, request));
+    QCOMPARE(offeredReverse, !reverse);
+    QCOMPARE(offeredCollate, !collate);
+    QCOMPARE(request.reverse, reverse);
+    QCOMPARE(request.collate, collate);
+    QCOMPARE(request.copies, 2);
+    // The job sends pages and copies itself in that order: the printer must not redo it.
+    QCOMPARE(printer.copyCount(), 1);
+    QCOMPARE(printer.pageOrder(), QPrinter::FirstPageFirst);
+    QVERIFY(printer.collateCopies());
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -1,10 +1,14 @@
 #include "brimlox/qtdialogs.h"
 
+#include "brimlox/fontchoice.h"
+
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -53,6 +57,8 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const QString& text, const Q
                                    const QList<Button>& buttons, Button defaultButton)
 {
     QMessageBox box(toIcon(icon), caption, displayText(text), QMessageBox::NoButton, parent);
+    // File names and messages are shown as written: "<b>x.txt" is a name, not markup.
+    box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons set;
     for (Button b : buttons)
         set |= toStandard(b);
@@ -75,9 +81,14 @@ QStringList QtDialogs::nameFilters(const QString& classicFilter)
     const QStringList parts = classicFilter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString label = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(label, patterns);
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" stands for every file, as it always has; on this platform that is "*"
+        // (names like README and Makefile have no dot). The label stays as written.
+        for (QString& p : patterns) {
+            if (p.trimmed() == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        out << QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
     }
     return out;
 }
@@ -124,20 +135,29 @@ Dialogs::FileAnswer QtDialogs::saveFile(QWidget* parent, const FileRequest& requ
 
 std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial, bool effects)
 {
-    QFontDialog dlg(initial, parent);
-    dlg.setOption(QFontDialog::NoButtons, false);
+    // Qt's own dialog on every desktop: it can leave out the effects, and it gives back
+    // exactly what it was opened on when the user changes nothing.
+    const QFont shown = FontChoice::shown(initial);
+    QFontDialog dlg(parent);
+    dlg.setOption(QFontDialog::DontUseNativeDialog, true);
+    dlg.setCurrentFont(shown);
     if (!effects) {
-        // Without effects the dialog offers face, style, size and script only.
-        dlg.setOption(QFontDialog::DontUseNativeDialog, true);
+        // Strike-out and underline are not offered where OK could not keep them.
+        const auto boxes = dlg.findChildren<QCheckBox*>();
+        for (QCheckBox* box : boxes) {
+            if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
+                group->hide();
+            box->hide();
+        }
     }
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    QFont f = dlg.selectedFont();
+    QFont selected = dlg.selectedFont();
     if (!effects) {
-        f.setUnderline(initial.underline());
-        f.setStrikeOut(initial.strikeOut());
+        selected.setUnderline(shown.underline());
+        selected.setStrikeOut(shown.strikeOut());
     }
-    return f;
+    return FontChoice::chosen(initial, shown, selected);
 }
 
 std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial)
@@ -153,9 +173,12 @@ bool QtDialogs::print(QWidget* parent, QPrinter* printer, PrintRequest& request)
     QPrintDialog dlg(printer, parent);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, request.minPage != request.maxPage);
+    // Setting the page limits offers the page range again, so the limits go first.
     dlg.setMinMax(request.minPage, request.maxPage);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, request.minPage != request.maxPage);
     printer->setCopyCount(qMax(1, request.copies));
+    printer->setPageOrder(request.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    printer->setCollateCopies(request.collate);
     if (request.fromPage > 0 && request.toPage > 0)
         printer->setFromTo(request.fromPage, request.toPage);
     printer->setPrintRange(request.pageRangeChosen ? QPrinter::PageRange : QPrinter::AllPages);
@@ -167,8 +190,13 @@ bool QtDialogs::print(QWidget* parent, QPrinter* printer, PrintRequest& request)
         request.toPage = printer->toPage();
     }
     request.copies = qMax(1, printer->copyCount());
-    // We print the copies ourselves as complete sets, so the printer must not repeat pages.
+    request.reverse = printer->pageOrder() == QPrinter::LastPageFirst;
+    request.collate = printer->collateCopies();
+    // We send the copies and the pages in the chosen order ourselves, so the printer must
+    // neither repeat nor reorder them.
     printer->setCopyCount(1);
+    printer->setPageOrder(QPrinter::FirstPageFirst);
+    printer->setCollateCopies(true);
     return true;
 }
 

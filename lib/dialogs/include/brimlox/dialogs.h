@@ -44,6 +44,8 @@ public:
         int toPage = 0;
         bool pageRangeChosen = false; // false: all pages
         int copies = 1;
+        bool reverse = false; // last page first
+        bool collate = true;  // copies as complete sets
     };
 
     virtual ~Dialogs();
@@ -54,7 +56,8 @@ public:
                            const QList<Button>& buttons, Button defaultButton) = 0;
     virtual FileAnswer openFile(QWidget* parent, const FileRequest& request) = 0;
     virtual FileAnswer saveFile(QWidget* parent, const FileRequest& request) = 0;
-    // effects: offer strike-out and underline as well.
+    // effects: offer strike-out and underline as well. The answer is initial with only the
+    // attributes the user changed in the dialog changed (the face keeps its name otherwise).
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows the print dialog for printer; on acceptance fills request from the user's choices.

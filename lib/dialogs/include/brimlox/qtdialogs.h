@@ -15,7 +15,7 @@ public:
     bool print(QWidget* parent, QPrinter* printer, PrintRequest& request) override;
     void openUrl(const QUrl& url) override;
 
-    // "Label|*.a|Label2|*.b" -> Qt name filters "Label (*.a)".
+    // "Label|*.a|Label2|*.b" -> Qt name filters "Label (*.a)"; "*.*" lists every file ("*").
     static QStringList nameFilters(const QString& classicFilter);
 };
 
