@@ -31,13 +31,18 @@ constexpr int kIndentMax = 300; // points
 // Character formatting
 
 void TForm1::mnuFontClick() {
+    // The dialog opens on the selection's own font; only what the user changes there is
+    // applied, so OK on an untouched dialog changes nothing.
     if (ui->mnuTXT->isChecked()) {
         // Plain text has one format: the chosen font goes to the whole text, always in black.
         RichEdit1->selectAll();
         FontDialog1Color = QColor(Qt::black);
+        FontDialog1Font = RichEdit1->selFont();
         if (const auto font = m_dialogs->chooseFont(this, FontDialog1Font, FontDialog1Effects)) {
+            const QFont before = FontDialog1Font;
             FontDialog1Font = *font;
-            RichEdit1->applyFont(FontDialog1Font, FontDialog1Color);
+            if (FontDialog1Font != before)
+                RichEdit1->applyFontChanges(before, FontDialog1Font, FontDialog1Color);
         }
         RichEdit1->setCaret(0);
         return;
@@ -45,11 +50,10 @@ void TForm1::mnuFontClick() {
     FontDialog1Font = RichEdit1->selFont();
     FontDialog1Color = RichEdit1->selColor();
     if (const auto font = m_dialogs->chooseFont(this, FontDialog1Font, FontDialog1Effects)) {
+        const QFont before = FontDialog1Font;
         FontDialog1Font = *font;
-        RichEdit1->applyFont(FontDialog1Font, FontDialog1Color);
-        // The reported colour goes to the whole selection, the automatic one included.
-        if (!FontDialog1Color.isValid())
-            RichEdit1->setSelColor(QColor());
+        // The dialog offers no colour: the characters keep theirs.
+        RichEdit1->applyFontChanges(before, FontDialog1Font, QColor());
     }
 }
 

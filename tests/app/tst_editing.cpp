@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -48,6 +50,8 @@ private slots:
 
     void changeCase_data();
     void changeCase();
+    void changeCaseKeepsLineBreaks_data();
+    void changeCaseKeepsLineBreaks();
     void changeCaseWithoutSelectionChangesNothing();
     void changeCaseFlattensFormatting();
     void changeCaseIsNotUndoable();
@@ -60,7 +64,8 @@ private slots:
     void diacriticsTxt_data();
     void diacriticsTxt();
     void diacriticsKeepsWholeTextFont();
-    void diacriticsIsOneUndoStep();
+    void undoEndsAtModeSwitchAndDiacritics_data();
+    void undoEndsAtModeSwitchAndDiacritics();
 
 private:
     ScriptedDialogs dialogs;
@@ -253,6 +258,40 @@ void TstEditing::changeCase_data() {
         << "mnuMale" << QStringLiteral("AB\nČD") << 1 << 3 << QStringLiteral("Ab\nčD");
 }
 
+void TstEditing::changeCaseKeepsLineBreaks_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QChar ls(QChar::LineSeparator);
+    QTest::newRow("upper, one line break") << "mnuVelke" << QStringLiteral("ab") + ls + QStringLiteral("čd")
+                                           << QStringLiteral("AB") + ls + QStringLiteral("ČD");
+    QTest::newRow("lower, line break and paragraph")
+        << "mnuMale" << QStringLiteral("A") + ls + QStringLiteral("B\nC") + ls + ls + QStringLiteral("D")
+        << QStringLiteral("a") + ls + QStringLiteral("b\nc") + ls + ls + QStringLiteral("d");
+}
+
+void TstEditing::changeCaseKeepsLineBreaks() {
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    form->RichEdit1->clear();
+    QTextCursor c(form->RichEdit1->document());
+    c.insertText(text);
+    const int blocks = form->RichEdit1->document()->blockCount();
+    form->RichEdit1->selectAll();
+    act(form.get(), qPrintable(command))->trigger();
+    QCOMPARE(form->RichEdit1->document()->blockCount(), blocks);
+    QString shown = form->RichEdit1->document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QCOMPARE(shown, expected);
+    // Saved as RTF the break is still a line break, not a new paragraph.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.rtf"));
+    QCOMPARE(form->RichEdit1->saveToFile(path), QString());
+    const QByteArray rtf = fixture::readFile(path);
+    QCOMPARE(int(rtf.count("\\line")), int(text.count(QChar::LineSeparator)));
+}
+
 void TstEditing::changeCase() {
     QFETCH(QString, command);
     QFETCH(QString, text);
@@ -422,14 +461,52 @@ void TstEditing::diacriticsKeepsWholeTextFont() {
         QCOMPARE(formatAt(form->RichEdit1->document(), i).fontPointSize(), 22.0);
 }
 
-void TstEditing::diacriticsIsOneUndoStep() {
-    form->SetTxtMode();
-    form->RichEdit1->setPlainText(QStringLiteral("šťastný ďateľ"));
+void TstEditing::undoEndsAtModeSwitchAndDiacritics_data() {
+    QTest::addColumn<bool>("startInTxt");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("diacritics in RTF mode") << false << "mnuDia" << QStringLiteral("Tazky kon");
+    QTest::newRow("diacritics in TXT mode") << true << "mnuDia" << QStringLiteral("Tazky kon");
+    QTest::newRow("switch to TXT") << false << "mnuTXT" << QStringLiteral("Ťažký kôň");
+    QTest::newRow("switch to RTF") << true << "mnuRTF" << QStringLiteral("Ťažký kôň");
+}
+
+void TstEditing::undoEndsAtModeSwitchAndDiacritics() {
+    QFETCH(bool, startInTxt);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    if (startInTxt)
+        form->SetTxtMode();
+    // Formatted text, built by edits that are all in the undo history.
+    QTextCursor c(form->RichEdit1->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(Qt::red));
+    c.insertText(QStringLiteral("Ťažký"), bold);
+    c.insertText(QStringLiteral(" kôň"));
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.mergeBlockFormat(centred);
+    QVERIFY(form->RichEdit1->document()->isUndoAvailable());
+    const QTextCharFormat before = formatAt(form->RichEdit1->document(), 0);
     dialogs.messageAnswers.enqueue(Button::Ok);
-    act(form.get(), "mnuDia")->trigger();
-    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("stastny datel"));
+    act(form.get(), qPrintable(command))->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), expected);
+    const QTextCharFormat after = formatAt(form->RichEdit1->document(), 0);
+    const Qt::Alignment alignment = form->RichEdit1->document()->begin().blockFormat().alignment();
+    // Neither the letters nor the formatting come back, however often Undo is used.
+    for (int i = 0; i < 3; ++i)
+        act(form.get(), "btnKrokSpat")->trigger();
+    QCOMPARE(form->RichEdit1->toPlainText(), expected);
+    QCOMPARE(formatAt(form->RichEdit1->document(), 0), after);
+    QCOMPARE(form->RichEdit1->document()->begin().blockFormat().alignment(), alignment);
+    if (!startInTxt)
+        QVERIFY(after != before);
+    // What is typed afterwards is undoable again.
+    form->RichEdit1->setCaret(form->RichEdit1->textLength());
+    fixture::type(form.get(), QStringLiteral("x"));
     act(form.get(), "btnKrokSpat")->trigger();
-    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("šťastný ďateľ"));
+    QCOMPARE(form->RichEdit1->toPlainText(), expected);
 }
 
 QTEST_MAIN(TstEditing)

@@ -3,6 +3,7 @@
 #include "formfixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,10 +20,17 @@ class RecordingDialogs : public ScriptedDialogs {
 public:
     TForm1* form = nullptr;
     QList<std::pair<int, int>> selectionAtFont; // start, length
+    // OK on the dialog as it opened, touching nothing.
+    bool okUntouched = false;
 
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects) override {
         if (form)
             selectionAtFont.append({form->RichEdit1->selStart(), form->RichEdit1->selLength()});
+        if (okUntouched) {
+            fontRequests.append(initial);
+            fontEffects.append(effects);
+            return initial;
+        }
         return ScriptedDialogs::chooseFont(parent, initial, effects);
     }
 };
@@ -104,7 +112,9 @@ private slots:
     void fontTxtWholeTextBlackCaretAtStart();
     void colorAutomaticOpensOnWindowText();
     void colorWindowTextChosenIsAutomatic();
-    void fontCommandWritesAutomaticColourBack();
+    void fontOkUntouchedChangesNothing_data();
+    void fontOkUntouchedChangesNothing();
+    void fontOkAppliesOnlyWhatChanged();
     void colorOkAndCancel_data();
     void colorOkAndCancel();
 
@@ -349,16 +359,87 @@ void TstFormatting::colorWindowTextChosenIsAutomatic() {
     QVERIFY(!form->RichEdit1->selColor().isValid());
 }
 
-void TstFormatting::fontCommandWritesAutomaticColourBack() {
-    // The selection reports the automatic colour of its first character; OK gives all of it that.
-    fixture::type(form.get(), QStringLiteral("abcd"));
-    form->RichEdit1->selectRange(2, 2);
-    form->RichEdit1->setSelColor(Qt::red);
+void TstFormatting::fontOkUntouchedChangesNothing_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("txtMode");
+    QTest::addColumn<QString>("face"); // the face the dialog is opened on
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 DejaVu Sans;}{\\f2 Liberation Serif;}"
+                            "{\\f3 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}";
+    QTest::newRow("bold Arial") << head + "\\f0\\fs24\\b Bold Arial\\par}" << false << "Arial" << true
+                                << false;
+    QTest::newRow("DejaVu Sans bold italic")
+        << head + "\\f1\\fs22\\b\\i Bold italic\\par}" << false << "DejaVu Sans" << true << true;
+    QTest::newRow("Liberation Serif bold")
+        << head + "\\f2\\fs28\\b Bold serif\\par}" << false << "Liberation Serif" << true << false;
+    QTest::newRow("half-point size, underline")
+        << head + "\\f3\\fs21\\ul Small\\par}" << false << "Times New Roman" << false << false;
+    QTest::newRow("mixed faces, sizes and colours")
+        << head + "\\f0\\fs24 plain \\cf1 red\\cf0  \\f3\\fs32\\i italic\\par \\f2\\b serif\\par}" << false
+        << "Arial" << false << false;
+    QTest::newRow("text mode") << QByteArray("Plain text\nsecond line\n") << true << "Arial" << false
+                               << false;
+}
+
+void TstFormatting::fontOkUntouchedChangesNothing() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, txtMode);
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(txtMode ? QStringLiteral("in.txt") : QStringLiteral("in.rtf"));
+    QVERIFY(fixture::writeFile(in, rtf));
+    auto loaded = fixture::makeForm(dialogs, {in});
+    form = std::move(loaded);
+    dialogs.form = form.get();
+    QCOMPARE(form->isRtfMode(), !txtMode);
+    const QString before = dir.filePath(QStringLiteral("before"));
+    QCOMPARE(form->RichEdit1->saveToFile(before), QString());
     form->RichEdit1->selectAll();
-    dialogs.fontAnswers.enqueue(form->RichEdit1->selFont());
+    form->Modified = false;
+    dialogs.okUntouched = true;
+    act(form.get(), "mnuFont")->trigger();
+    QCOMPARE(dialogs.fontRequests.size(), 1);
+    // Opened on the text's own font, the face under the name the document gives it.
+    const QFont asked = dialogs.fontRequests.first();
+    QCOMPARE(asked.family(), face);
+    QCOMPARE(asked.weight() >= QFont::DemiBold, bold);
+    QCOMPARE(asked.italic(), italic);
+    QCOMPARE(dialogs.fontEffects.first(), !txtMode);
+    QVERIFY(!form->Modified);
+    const QString after = dir.filePath(QStringLiteral("after"));
+    QCOMPARE(form->RichEdit1->saveToFile(after), QString());
+    QCOMPARE(fixture::readFile(after), fixture::readFile(before));
+}
+
+void TstFormatting::fontOkAppliesOnlyWhatChanged() {
+    // A bold Arial run and an italic Times run; only the size is changed in the dialog.
+    setRuns(form.get(),
+            {{QStringLiteral("one "), TextStyle::Bold}, {QStringLiteral("two"), TextStyle::Italic}});
+    QTextCursor c(form->RichEdit1->document());
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    QTextCharFormat times;
+    times.setFontFamilies({QStringLiteral("Times New Roman")});
+    times.setForeground(QColor(Qt::red));
+    c.mergeCharFormat(times);
+    form->RichEdit1->selectAll();
+    QFont bigger = form->RichEdit1->selFont();
+    bigger.setPointSize(20);
+    dialogs.fontAnswers.enqueue(bigger);
     act(form.get(), "btnFont")->trigger();
-    form->RichEdit1->selectRange(3, 1);
-    QVERIFY(!form->RichEdit1->selColor().isValid());
+    const QTextCharFormat first = formatAt(form->RichEdit1->document(), 0);
+    const QTextCharFormat second = formatAt(form->RichEdit1->document(), 5);
+    QCOMPARE(first.fontPointSize(), 20.0);
+    QCOMPARE(second.fontPointSize(), 20.0);
+    QVERIFY(!first.hasProperty(QTextFormat::FontFamilies)); // still the document's default face
+    QCOMPARE(second.fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    QCOMPARE(styleAt(form->RichEdit1->document(), 0), TextStyles(TextStyle::Bold));
+    QCOMPARE(styleAt(form->RichEdit1->document(), 5), TextStyles(TextStyle::Italic));
+    QCOMPARE(second.foreground().color(), QColor(Qt::red));
+    QVERIFY(!first.hasProperty(QTextFormat::ForegroundBrush));
 }
 
 void TstFormatting::colorOkAndCancel_data() {

@@ -577,13 +577,12 @@ void TestRichEdit::mapCharactersKeepsFormatting() {
     QVERIFY(!e.selColor().isValid());
     e.selectRange(8, 2);
     QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold));
-    // The whole mapping is one undo step, and the history stays usable after it.
+    // The mapping ends the undo history; typing after it is undoable again.
+    QVERIFY(!e.document()->isUndoAvailable());
     QTest::keyClicks(&e, QStringLiteral("x"));
     e.undo();
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
     e.undo();
-    QCOMPARE(e.document()->toPlainText(), QStringLiteral("Ťažký č\náá"));
-    e.redo();
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("Tazky c\naa"));
     QCOMPARE(e.mapCharacters(stripAccent), 0);
 
@@ -612,6 +611,9 @@ void TestRichEdit::resetToPlainFormatting() {
     QCOMPARE(e.selStart(), 0);
     QCOMPARE(e.selLength(), 0);
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("a\nb"));
+    // The removed formatting cannot come back through Undo.
+    e.undo();
+    QVERIFY(!e.document()->isUndoAvailable());
     for (int pos : {0, 2}) {
         e.selectRange(pos, 1);
         QCOMPARE(e.selStyle(), TextStyles());

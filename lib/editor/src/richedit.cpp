@@ -172,7 +172,6 @@ void RichEdit::selectRange(int start, int length) {
 QString RichEdit::selectedPlainText() const {
     QString t = textCursor().selectedText();
     t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return t;
 }
 
@@ -315,6 +314,30 @@ void RichEdit::applyFont(const QFont& font, const QColor& color) {
         f.setForeground(color);
     LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
+}
+
+bool RichEdit::applyFontChanges(const QFont& from, const QFont& to, const QColor& color) {
+    const auto bold = [](const QFont& f) { return f.weight() >= QFont::DemiBold; };
+    QTextCharFormat f;
+    if (to.family() != from.family())
+        f.setFontFamilies({to.family()});
+    if (to.pointSizeF() > 0 && to.pointSizeF() != from.pointSizeF())
+        f.setFontPointSize(to.pointSizeF());
+    if (bold(to) != bold(from))
+        f.setFontWeight(bold(to) ? QFont::Bold : QFont::Normal);
+    if (to.italic() != from.italic())
+        f.setFontItalic(to.italic());
+    if (to.underline() != from.underline())
+        f.setFontUnderline(to.underline());
+    if (to.strikeOut() != from.strikeOut())
+        f.setFontStrikeOut(to.strikeOut());
+    if (color.isValid())
+        f.setForeground(color);
+    if (f.properties().isEmpty())
+        return false;
+    LayoutPause pause(document(), selLength() > BulkEditChars);
+    mergeCurrentCharFormat(f);
+    return true;
 }
 
 void RichEdit::setDefaultStyle(TextStyles styles) {
@@ -473,6 +496,8 @@ void RichEdit::resetToPlainFormatting() {
     c.setCharFormat(cf);
     c.setBlockCharFormat(cf);
     c.endEditBlock();
+    // The formatting just removed must not come back through Undo.
+    document()->clearUndoRedoStacks();
     c.setPosition(0);
     setTextCursor(c); // caret to 0 without scrolling the (paused) layout
     setCurrentCharFormat(cf);
@@ -522,6 +547,9 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
                     {frag.position() + int(first), text.mid(first, last - first + 1), frag.charFormat()});
         }
     }
+    // Undo would replay older steps onto letters they never saw (and bring back the
+    // formatting a switch to plain text removed just before): the history ends here.
+    document()->clearUndoRedoStacks();
     if (spans.empty())
         return 0;
     const int caret = textCursor().position(), anchor = textCursor().anchor();
@@ -537,6 +565,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
         }
         c.endEditBlock();
     }
+    document()->clearUndoRedoStacks();
     // Put back a selection that a rewritten span moved (this makes Qt lay out up to it).
     if (textCursor().position() != caret || textCursor().anchor() != anchor) {
         QTextCursor keep = textCursor();

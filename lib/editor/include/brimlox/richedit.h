@@ -59,6 +59,8 @@ public:
     int selLength() const;                   // 0 when nothing is selected
     void setCaret(int pos);                  // empty selection at pos
     void selectRange(int start, int length); // selects and scrolls into view
+    // The selection with paragraph ends as '\n'; a soft line break stays U+2028, so that
+    // writing the text back keeps it a line break inside its paragraph.
     QString selectedPlainText() const;
     // Replaces the selection with text in the format of the insertion point; caret after it.
     // With canUndo false the replacement cannot be taken back: the undo history ends there
@@ -80,6 +82,10 @@ public:
     void setSelColor(const QColor& color);
     // Face, size (whole points), style of the selection as a font.
     QFont selFont() const;
+    // Applies to the selection only what differs between from and to (face, size, weight,
+    // slant, underline, strike-out), and colour when valid; nothing at all when nothing
+    // differs and no colour is given. Returns whether anything was applied.
+    bool applyFontChanges(const QFont& from, const QFont& to, const QColor& color);
     // Applies face, size and style (and colour, when valid) of font to the selection.
     void applyFont(const QFont& font, const QColor& color);
     // The style of text typed into an empty editor.
@@ -100,7 +106,8 @@ public:
 
     // --- Whole-text operations --------------------------------------------------------
     // Resets the whole text to left-aligned, unbulleted, unindented, black Arial 12 pt,
-    // no style; the characters stay; caret to 0. One edit, one change notification.
+    // no style; the characters stay; caret to 0. One edit, one change notification; it
+    // cannot be undone: the undo history ends there.
     void resetToPlainFormatting();
     // Replaces every character that differs, in one pass and one edit block; returns how
     // many characters changed. map returns the replacement for a char (or the char itself).

@@ -1,0 +1,129 @@
+#!/bin/sh
+# Drives the real font dialog in a real X server: a document with bold Arial (a face that is
+# only substituted here), bold italic DejaVu Sans and bold Liberation Serif; the font dialog
+# is opened on each paragraph and closed with OK (Enter) without touching anything. Nothing
+# may change: the document stays unmodified, and after one typed character the saved RTF is
+# exactly what the program writes for the same text typed into the untouched document.
+#
+# Usage (under xvfb-run): e2e_fontdialog.sh PATH_TO_BRIMLOX
+# Exit codes: 0 passed, 1 failed, 77 skipped (no X server or no xdotool).
+
+set -u
+app=${1:?usage: e2e_fontdialog.sh PATH_TO_BRIMLOX}
+case $app in /*) ;; *) app=$(pwd)/$app ;; esac
+
+command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if command -v import >/dev/null 2>&1; then
+        import -window root "${TMPDIR:-/tmp}/e2e_fontdialog_failure.png" 2>/dev/null &&
+            echo "screenshot: ${TMPDIR:-/tmp}/e2e_fontdialog_failure.png" >&2
+    fi
+    exit 1
+}
+
+poll() {
+    limit=$(($1 * 10))
+    shift
+    i=0
+    while [ "$i" -lt "$limit" ]; do
+        "$@" && return 0
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+other_window() {
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [ "$w" != "$win" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+found_other() { dlg=$(other_window) && [ -n "$dlg" ]; }
+wait_dialog() {
+    dlg=
+    poll 20 found_other || fail "no dialog appeared ($1)"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    echo "ok: dialog '$(xdotool getwindowname "$dlg")' ($1)"
+}
+dialog_gone() { ! xdotool getwindowname "$dlg" >/dev/null 2>&1 || ! other_window >/dev/null; }
+focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.3; }
+
+head='{\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0 Arial;}{\f1 DejaVu Sans;}{\f2 Liberation Serif;}}'
+body='\f0\fs24\b Bold Arial\par \f1\fs22\i Bold italic DejaVu\par \f2\fs28\i0 Bold Liberation Serif'
+printf '%s%s}' "$head" "$body" >"$work/doc.rtf"
+printf '%s%s!}' "$head" "$body" >"$work/typed.rtf"
+cp "$work/doc.rtf" "$work/original.rtf"
+# What the program writes for the document with "!" typed at its end, untouched otherwise.
+"$app" --convert "$work/typed.rtf" "$work/expected.rtf" || fail "the reference conversion failed"
+
+cd "$work" || exit 1
+"$app" "$work/doc.rtf" &
+pid=$!
+find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
+window_or_exited() { find_main || ! kill -0 "$pid" 2>/dev/null; }
+poll 30 window_or_exited
+find_main || fail "the main window did not appear"
+focus_main
+
+# Each paragraph in turn: select it, Formát > Font písma, OK with Enter.
+xdotool key ctrl+Home
+for paragraph in 1 2 3; do
+    xdotool key Home shift+End
+    sleep 0.2
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key p
+    wait_dialog "font dialog, paragraph $paragraph"
+    sleep 0.5
+    xdotool key Return
+    poll 15 dialog_gone || fail "the font dialog did not close on Enter"
+    focus_main
+    xdotool key End Down
+done
+
+# Nothing changed, so Save has nothing to write.
+xdotool key ctrl+s
+sleep 1
+other_window >/dev/null && fail "Save asked something: '$(xdotool getwindowname "$(other_window)")'"
+cmp -s "$work/doc.rtf" "$work/original.rtf" || fail "the untouched font dialogs changed the document"
+echo "ok: nothing changed"
+
+# The formatting is intact: one typed character saves exactly the reference.
+xdotool key ctrl+End
+xdotool type --delay 20 '!'
+sleep 0.3
+xdotool key ctrl+s
+poll 10 sh -c "! cmp -s '$work/doc.rtf' '$work/original.rtf'" || fail "nothing was saved"
+sleep 0.5
+cmp -s "$work/doc.rtf" "$work/expected.rtf" || {
+    echo "--- saved:" >&2; cat "$work/doc.rtf" >&2; echo >&2
+    echo "--- expected:" >&2; cat "$work/expected.rtf" >&2; echo >&2
+    fail "the saved document differs from the reference"
+}
+grep -q 'Arial' "$work/doc.rtf" || fail "Arial lost its name"
+echo "ok: saved with faces and styles intact"
+
+xdotool key alt+F4
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+poll 15 exited || fail "the program did not end (a close query for a saved document?)"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS"
+exit 0
