@@ -13,8 +13,9 @@ TfrmAbout::TfrmAbout(brimlox::Dialogs* dialogs, QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmAbout"));
+    // The layout gives the window the size its texts need at the font and scale in use,
+    // and keeps it fixed there.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(298, 238);
     setModal(false);
     // A helper window: closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -25,6 +26,12 @@ TfrmAbout::TfrmAbout(brimlox::Dialogs* dialogs, QWidget* parent)
     ui->Label3->setText(brimlox::contactEmail());
     ui->Label6->setText(brimlox::homePageHost());
     for (QLabel* link : {ui->Label3, ui->Label6}) {
+        // Links are drawn in the palette's link colour, underlined, so they stay readable
+        // on light and dark desktops alike.
+        link->setForegroundRole(QPalette::Link);
+        QFont underlined = link->font();
+        underlined.setUnderline(true);
+        link->setFont(underlined);
         link->setToolTip(link->statusTip().section(QLatin1Char('|'), 0, 0));
         link->setAccessibleName(link->text());
         link->setAccessibleDescription(link->toolTip().trimmed());
@@ -69,8 +76,9 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
 {
     const bool click = event->type() == QEvent::MouseButtonRelease
                        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    const bool key = event->type() == QEvent::KeyPress
-                     && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    // A link that has the focus opens with Space or Enter (which would otherwise press OK).
+    const int pressed = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    const bool key = pressed == Qt::Key_Space || pressed == Qt::Key_Return || pressed == Qt::Key_Enter;
     if (click || key) {
         if (watched == ui->Label3)
             Label3Click();

@@ -1,5 +1,6 @@
 #pragma once
-// The About window: shown modeless, one instance; Enter and Esc close it.
+// The About window: shown modeless, one instance; Enter and Esc close it (Enter on a link
+// that has the focus opens the link instead).
 
 #include <QDialog>
 

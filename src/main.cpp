@@ -1,5 +1,6 @@
 #include "about.h"
 #include "application.h"
+#include "commandline.h"
 #include "headless.h"
 #include "notes.h"
 
@@ -11,18 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-// Headless work must not need a display: pick the offscreen platform before Qt starts.
-bool wantsHeadless(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--convert" || a == "--print-to-pdf" || a == "--help" || a == "-h" || a == "--version"
-            || a == "-v")
-            return true;
-    }
-    return false;
-}
 
 // Headless runs answer with an exit code and at most one line on stderr: the platform's
 // chatter (a missing runtime folder, font notes) would bury that line.
@@ -42,12 +31,17 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    if (wantsHeadless(argc, argv)) {
+    using brimlox::CommandLine;
+    // Everything after "--" names documents: neither Qt nor the option parser may take it.
+    int optionCount = CommandLine::optionsEnd(argc, argv);
+    const QStringList documents = CommandLine::documentsAfterEnd(argc, argv, optionCount);
+    // Headless work must not need a display: pick the offscreen platform before Qt starts.
+    if (CommandLine::wantsHeadless(argv, optionCount)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietHandler);
     }
-    QApplication app(argc, argv);
+    QApplication app(optionCount, argv);
     QApplication::setApplicationName(QStringLiteral("brimlox"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Brimlox"));
@@ -64,10 +58,22 @@ int main(int argc, char** argv)
     const QCommandLineOption landscape(QStringLiteral("landscape"), QStringLiteral("With --print-to-pdf: landscape pages."));
     const QCommandLineOption numbers(QStringLiteral("page-numbers"), QStringLiteral("With --print-to-pdf: number the pages."));
     parser.addOptions({convert, pdf, landscape, numbers});
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to open (.rtf or .txt)."),
-                                 QStringLiteral("[file]"));
-    parser.process(app);
-    const QStringList positional = parser.positionalArguments();
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("The document to open (.rtf or .txt). After --, every argument is a document,\n"
+                       "also one whose name begins with - (brimlox -- -notes.txt)."),
+        QStringLiteral("[--] [file]"));
+    // "-notes.txt" is reported as one unknown option, not as the letters n, o, t, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(app.arguments())) {
+        return fail(parser.errorText()
+                    + QStringLiteral(" A document whose name begins with - goes after --: brimlox -- -notes.txt"));
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    const QStringList positional = parser.positionalArguments() + documents;
 
     if (parser.isSet(convert) || parser.isSet(pdf)) {
         if (positional.size() != 2)

@@ -1,6 +1,7 @@
 #include "notes.h"
 
 #include "about.h"
+#include "helplocator.h"
 #include "tlacitka.h"
 #include "ui_notes.h"
 
@@ -64,6 +65,7 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     ui->mnuUkazka2->menuAction()->setVisible(false);
 
     FontDialog1Font = editorFont;
+    HelpFolders = brimlox::HelpLocator::defaultFolders();
     // Logging out or shutting down asks the close query too; a refusal asks the desktop to
     // cancel the session's end where it allows that.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -177,7 +179,10 @@ void TForm1::showError(const QString& message)
 
 void TForm1::setWindowTitleText(const QString& title)
 {
-    setWindowTitle(title);
+    // A window title treats "[*]" as the place of the modified mark; doubled, it shows as written.
+    QString literal = title;
+    literal.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(literal);
 }
 
 // Keep the text 20 px away from every edge of the editor.
@@ -247,6 +252,8 @@ void TForm1::keepSpellingOnDisk(const QString& asGiven)
 
 void TForm1::SetRtfMode()
 {
+    // A switch of mode ends the undo history: undo never crosses into the other mode.
+    RichEdit1->document()->clearUndoRedoStacks();
     RichEdit1->setPlainTextMode(false);
     FontDialog1Effects = true;
     EnableFormatting();
@@ -462,7 +469,8 @@ void TForm1::setupCommands()
         {u->mnuOAplikacii, &TForm1::mnuOAplikaciiClick}, {u->mnuTlacit2, &TForm1::btnTlacit2Click},
         {u->mnuZavrietUkazku, &TForm1::btnZavriUkazkuClick},
     };
-    const QList<QAction*> previewCommands = {u->mnuTlacit2, u->mnuZavrietUkazku};
+    // Exit closes the window, which runs the close query: it acts in the preview as well.
+    const QList<QAction*> previewCommands = {u->mnuTlacit2, u->mnuZavrietUkazku, u->mnuKoniec};
     QList<QKeySequence> reserved;
     for (const Door& d : doors) {
         const bool previewCommand = previewCommands.contains(d.action);
@@ -513,6 +521,11 @@ void TForm1::setupHints()
 
 // ---------------------------------------------------------------------------------------
 // Closing
+
+QMenu* TForm1::createPopupMenu()
+{
+    return nullptr;
+}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

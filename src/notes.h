@@ -16,6 +16,7 @@ class TForm1;
 }
 class QLabel;
 class QAction;
+class QMenu;
 class QPrinter;
 class TfrmAbout;
 class FindDialog;
@@ -61,6 +62,8 @@ public:
     QColor ColorDialog1Color;
     brimlox::Dialogs::PrintRequest PrintDialog1;
     FindDialog* FindDialog1 = nullptr;
+    // Where help from disk is looked for, in this order.
+    QStringList HelpFolders;
     ReplaceDialog* ReplaceDialog1 = nullptr;
 
     // --- Status bar -------------------------------------------------------------------
@@ -161,6 +164,9 @@ public slots:
     void mnuOAplikaciiClick();
     // Status bar
     void RichEdit1Change();
+
+    // No menu of tool bars and docks: the one tool bar is not the user's to hide.
+    QMenu* createPopupMenu() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

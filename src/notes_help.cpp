@@ -3,6 +3,7 @@
 
 #include "about.h"
 #include "buildconfig.h"
+#include "helplocator.h"
 #include "ui_notes.h"
 
 #include <QFileInfo>
@@ -12,8 +13,8 @@ void TForm1::mnuPomocnikClick()
 {
     if (Modified && !AskSaveChanges())
         return;
-    const QFileInfo help(QStringLiteral("brimlox.rtf"));
-    if (!help.exists() || !help.isFile()) {
+    const QString help = brimlox::HelpLocator::find(HelpFolders);
+    if (help.isEmpty()) {
         m_dialogs->message(this,
                            QStringLiteral("Na disku som nenašiel súbor pomocníka »brimlox.rtf«.\n\r\n\r"
                                           "Prosím, použite on-line pomocníka na stránke autora."),
@@ -25,7 +26,9 @@ void TForm1::mnuPomocnikClick()
     RichEdit1->setBusy(true);
     FileName = QStringLiteral("brimlox");
     SetRtfMode();
-    const bool loaded = loadIntoEditor(FileName);
+    // The document keeps its relative name wherever it was found: Save writes the user's
+    // copy into the current folder, where the next F1 finds it first.
+    const bool loaded = loadIntoEditor(help);
     RichEdit1->setBusy(false);
     if (!loaded)
         return;

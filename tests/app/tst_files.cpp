@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -74,6 +75,8 @@ private slots:
     void closeQuery_data();
     void closeQuery();
     void exitRunsCloseQuery();
+    void titleShowsFileNameAsWritten_data();
+    void titleShowsFileNameAsWritten();
 
 private:
     std::unique_ptr<TForm1> startWithFile(const QString& name, const QByteArray& content);
@@ -854,6 +857,25 @@ void TestFiles::exitRunsCloseQuery() {
     m_dialogs.messageAnswers.enqueue(Button::No);
     action(form.get(), "mnuKoniec")->trigger();
     QVERIFY(!form->isVisible());
+}
+
+void TestFiles::titleShowsFileNameAsWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("modified mark") << QStringLiteral("a[*].txt");
+    QTest::newRow("two marks") << QStringLiteral("[*][*]b.txt");
+    QTest::newRow("markup") << QStringLiteral("<b>x.txt");
+}
+
+void TestFiles::titleShowsFileNameAsWritten() {
+    QFETCH(QString, name);
+    auto form = startWithFile(name, "text");
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // What the desktop shows is the title of the platform window.
+    QCOMPARE(form->windowHandle()->title(), QStringLiteral(" Brimlox 1.0 - ") + path(name));
+    form->setWindowModified(true);
+    QCOMPARE(form->windowHandle()->title(), QStringLiteral(" Brimlox 1.0 - ") + path(name));
 }
 
 QTEST_MAIN(TestFiles)

@@ -3,10 +3,12 @@
 #include "about.h"
 #include "buildconfig.h"
 #include "formfixture.h"
+#include "helplocator.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -41,6 +43,9 @@ private slots:
     void helpFollowsCurrentFolder();
     void helpFollowsFolderOfOpenedFile();
     void helpDocumentIsSavedInPlace();
+    void helpLookupOrder_data();
+    void helpLookupOrder();
+    void helpDefaultFolders();
 
     void onlineHelp();
 
@@ -49,6 +54,12 @@ private slots:
     void aboutClosesOnEnterAndEsc();
     void aboutMailLink();
     void aboutHomePageLink();
+    void aboutLinksOpenFromKeyboard_data();
+    void aboutLinksOpenFromKeyboard();
+    void aboutShowsEveryTextWhole_data();
+    void aboutShowsEveryTextWhole();
+    void aboutLinksUseThePaletteLinkColour_data();
+    void aboutLinksUseThePaletteLinkColour();
     void aboutDoesNotKeepTheProgramRunning(); // last: it runs and ends the application's loop
 
 private:
@@ -208,6 +219,63 @@ void TestHelp::helpDocumentIsSavedInPlace() {
     QVERIFY(!form->Modified);
 }
 
+void TestHelp::helpLookupOrder_data() {
+    QTest::addColumn<QStringList>("holders"); // folders that hold a help document
+    QTest::addColumn<QString>("expected");    // the one loaded; empty: none found
+    QTest::newRow("current folder only") << QStringList{"current"} << "current";
+    QTest::newRow("installed only") << QStringList{"installed"} << "installed";
+    QTest::newRow("beside the program only") << QStringList{"program"} << "program";
+    QTest::newRow("current before installed") << QStringList{"current", "installed", "program"} << "current";
+    QTest::newRow("installed before the program") << QStringList{"installed", "program"} << "installed";
+    QTest::newRow("a folder of that name") << QStringList{"folder in current", "installed"} << "installed";
+    QTest::newRow("none") << QStringList{} << QString();
+}
+
+void TestHelp::helpLookupOrder() {
+    QFETCH(QStringList, holders);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QMap<QString, QString> folders{{"current", m_dir->path()},
+                                         {"installed", prefix.filePath("share/brimlox")},
+                                         {"program", prefix.filePath("bin")}};
+    for (const QString& f : folders)
+        QVERIFY(QDir().mkpath(f));
+    for (const QString& h : holders) {
+        if (h == QLatin1String("folder in current")) {
+            QVERIFY(QDir(m_dir->path()).mkdir("brimlox.rtf")); // a folder of that name is no help
+            continue;
+        }
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + h.toLatin1() + "\\par}";
+        QVERIFY(writeFile(folders[h] + "/brimlox.rtf", rtf));
+    }
+    auto form = makeForm(m_dialogs);
+    form->HelpFolders = {".", folders["installed"], folders["program"]};
+    form->mnuPomocnikClick();
+    if (expected.isEmpty()) {
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(m_dialogs.messages[0].text, kMissingHelp);
+        return;
+    }
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(form->RichEdit1->toPlainText(), expected);
+    // Wherever it was found, it is the help document of the current folder from now on.
+    QCOMPARE(form->FileName, QStringLiteral("brimlox.rtf"));
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - brimlox.rtf"));
+    QVERIFY(!form->Modified);
+}
+
+void TestHelp::helpDefaultFolders() {
+    // A program started from the desktop menu (in the home folder) still finds the installed help.
+    const QStringList folders = brimlox::HelpLocator::defaultFolders();
+    QCOMPARE(folders.value(0), QStringLiteral("."));
+    QCOMPARE(folders.value(1), brimlox::installedDataDir());
+    QVERIFY(brimlox::installedDataDir().endsWith(QLatin1String("/share/brimlox")));
+    QVERIFY(QDir::isAbsolutePath(brimlox::installedDataDir()));
+    QVERIFY(folders.contains(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/brimlox")));
+    QCOMPARE(folders.last(), QCoreApplication::applicationDirPath());
+}
+
 // ---------------------------------------------------------------------------------------
 // On-line help
 
@@ -340,6 +408,111 @@ void TestHelp::aboutHomePageLink() {
     QCOMPARE(m_dialogs.openedUrls.size(), 1);
     QCOMPARE(m_dialogs.openedUrls[0].toString(), QStringLiteral("https://") + brimlox::homePageHost());
     QCOMPARE(m_dialogs.openedUrls[0].host(), brimlox::homePageHost());
+}
+
+void TestHelp::aboutLinksOpenFromKeyboard_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("scheme");
+    for (const auto& [name, scheme] : {std::pair{"Label3", "mailto"}, std::pair{"Label6", "https"}}) {
+        QTest::addRow("%s, Space", name) << name << int(Qt::Key_Space) << scheme;
+        QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return) << scheme;
+        QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter) << scheme;
+    }
+}
+
+void TestHelp::aboutLinksOpenFromKeyboard() {
+    QFETCH(QString, link);
+    QFETCH(int, key);
+    QFETCH(QString, scheme);
+    auto form = makeForm(m_dialogs);
+    TfrmAbout* about = showAbout(form.get());
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QApplication::setActiveWindow(about);
+    auto* label = about->findChild<QLabel*>(link);
+    label->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(label->hasFocus());
+    QTest::keyClick(label, Qt::Key(key));
+    QCOMPARE(m_dialogs.openedUrls.size(), 1);
+    QCOMPARE(m_dialogs.openedUrls[0].scheme(), scheme);
+    // The key opened the link and did not close the window.
+    QVERIFY(about->isVisible());
+}
+
+void TestHelp::aboutShowsEveryTextWhole_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("small font") << 7;
+    QTest::newRow("usual font") << 10;
+    QTest::newRow("large font") << 16;
+    QTest::newRow("very large font") << 24;
+}
+
+void TestHelp::aboutShowsEveryTextWhole() {
+    QFETCH(int, pointSize);
+    const QFont oldFont = QApplication::font();
+    QFont f = oldFont;
+    f.setPointSize(pointSize);
+    QApplication::setFont(f);
+    auto restore = qScopeGuard([&] { QApplication::setFont(oldFont); });
+    TfrmAbout about(&m_dialogs);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QRect window = about.rect();
+    QList<std::pair<QString, QRect>> placed;
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QString name = label->objectName();
+        QVERIFY2(label->isVisible(), qPrintable(name));
+        // The whole text fits into the label, and the label into the window.
+        const QSize need = label->sizeHint();
+        QVERIFY2(label->width() >= need.width() && label->height() >= need.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 for %4x%5")
+                                .arg(name)
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(need.width())
+                                .arg(need.height())));
+        const QRect r(label->mapTo(&about, QPoint(0, 0)), label->size());
+        QVERIFY2(window.contains(r), qPrintable(name));
+        for (const auto& [other, otherRect] : std::as_const(placed))
+            QVERIFY2(!r.intersects(otherRect), qPrintable(name + QStringLiteral(" overlaps ") + other));
+        placed.append({name, r});
+    }
+    QCOMPARE(placed.size(), 9);
+    auto* ok = about.findChild<QPushButton*>("OKButton");
+    QVERIFY(window.contains(QRect(ok->mapTo(&about, QPoint(0, 0)), ok->size())));
+    QVERIFY(ok->width() >= ok->sizeHint().width());
+    // Still a fixed-size dialog: the user cannot resize it.
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+}
+
+void TestHelp::aboutLinksUseThePaletteLinkColour_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("link");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(0, 0, 238);
+    QTest::newRow("dark") << QColor(30, 30, 30) << QColor(140, 180, 250);
+}
+
+void TestHelp::aboutLinksUseThePaletteLinkColour() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, link);
+    TfrmAbout about(&m_dialogs);
+    QPalette p = about.palette();
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::Link, link);
+    about.setPalette(p);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    for (const char* name : {"Label3", "Label6"}) {
+        auto* label = about.findChild<QLabel*>(name);
+        const QImage image = label->grab().toImage();
+        int inLinkColour = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inLinkColour += QColor(image.pixel(x, y)) == link ? 1 : 0;
+        QVERIFY2(inLinkColour > 10, name);
+    }
 }
 
 QTEST_MAIN(TestHelp)

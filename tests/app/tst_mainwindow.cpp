@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <sys/stat.h>
@@ -225,6 +226,8 @@ private slots:
     void toolBarLayout();
     void popupMenuLayout();
     void popupMenuOpensOnEditor();
+    void noMenuOnToolBarOrMenuBar_data();
+    void noMenuOnToolBarOrMenuBar();
     void commandDoorsDesigned_data();
     void commandDoorsDesigned();
     void doorsCallTheSameHandler_data();
@@ -1027,6 +1030,46 @@ void TestMainWindow::popupMenuOpensOnEditor() {
         QVERIFY2(!action(form.get(), n)->isEnabled(), n);
     QVERIFY(action(form.get(), "pmnuFont")->isEnabled());
     QVERIFY(action(form.get(), "pmnuVelke")->isEnabled());
+}
+
+void TestMainWindow::noMenuOnToolBarOrMenuBar_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("inPreview");
+    QTest::newRow("tool bar") << "ToolBar1" << false;
+    QTest::newRow("menu bar") << "MainMenu1" << false;
+    QTest::newRow("menu bar in preview") << "MainMenu1" << true;
+}
+
+void TestMainWindow::noMenuOnToolBarOrMenuBar() {
+    QFETCH(QString, target);
+    QFETCH(bool, inPreview);
+    auto form = shownForm();
+    if (inPreview)
+        form->mnuUkazkaClick();
+    auto* toolBar = form->findChild<QToolBar*>("ToolBar1");
+    const bool toolBarShown = toolBar->isVisible();
+    QWidget* w = target == QLatin1String("ToolBar1") ? static_cast<QWidget*>(toolBar) : form->menuBar();
+    QVERIFY(w && w->isVisible());
+    // A menu that opens would run its own loop: note it and close it from a timer.
+    QStringList opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened << popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    closer.start(20);
+    const QPoint at(w->width() - 3, w->height() / 2); // past the last button or menu title
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &ev);
+    QTest::qWait(100);
+    closer.stop();
+    QCOMPARE(opened, QStringList());
+    QCOMPARE(toolBar->isVisible(), toolBarShown);
+    if (inPreview)
+        form->btnZavriUkazkuClick();
+    QVERIFY(toolBar->isVisible());
 }
 
 void TestMainWindow::commandDoorsDesigned_data() {

@@ -1,0 +1,21 @@
+#pragma once
+// The program's arguments: options, then documents. "--" ends the options, so a document
+// whose name begins with "-" can be named after it; Qt's own start-up options are looked for
+// only before it as well.
+
+#include <QStringList>
+
+namespace brimlox {
+
+class CommandLine {
+public:
+    // The index of the first "--" in argv (argc when there is none): Qt and the option
+    // parser are given only the arguments before it.
+    static int optionsEnd(int argc, const char* const* argv);
+    // The arguments after the "--" at optionsEnd, each a document name as written.
+    static QStringList documentsAfterEnd(int argc, const char* const* argv, int optionsEnd);
+    // Whether the options (before optionsEnd) ask for work without a window.
+    static bool wantsHeadless(const char* const* argv, int optionsEnd);
+};
+
+} // namespace brimlox
