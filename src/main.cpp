@@ -60,8 +60,10 @@ int main(int argc, char** argv)
     parser.addOptions({convert, pdf, landscape, numbers});
     parser.addPositionalArgument(
         QStringLiteral("file"),
-        QStringLiteral("The document to open (.rtf or .txt). After --, every argument is a document,\n"
-                       "also one whose name begins with - (brimlox -- -notes.txt)."),
+        QStringLiteral("The document to open (.rtf or .txt).\n"
+                       "After --, every argument is a document,\n"
+                       "even one beginning with -:\n"
+                       "brimlox -- -notes.txt"),
         QStringLiteral("[--] [file]"));
     // "-notes.txt" is reported as one unknown option, not as the letters n, o, t, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
