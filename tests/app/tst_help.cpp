@@ -479,7 +479,7 @@ void TestHelp::aboutShowsEveryTextWhole() {
             QVERIFY2(!r.intersects(otherRect), qPrintable(name + QStringLiteral(" overlaps ") + other));
         placed.append({name, r});
     }
-    QCOMPARE(placed.size(), 9);
+    QCOMPARE(placed.size(), 8); // every label but the picture
     auto* ok = about.findChild<QPushButton*>("OKButton");
     QVERIFY(window.contains(QRect(ok->mapTo(&about, QPoint(0, 0)), ok->size())));
     QVERIFY(ok->width() >= ok->sizeHint().width());
