@@ -388,15 +388,15 @@ void TestQtDialogs::fontAnotherFaceKeepsTheRest() {
             return;
         }
         QFont other = dlg->currentFont();
-        other.setFamily(QStringLiteral("DejaVu Serif"));
-        other.setFamilies({QStringLiteral("DejaVu Serif")});
+        other.setFamily(QStringLiteral("Liberation Serif"));
+        other.setFamilies({QStringLiteral("Liberation Serif")});
         other.setStyleName(QString());
         dlg->setCurrentFont(other);
         QMetaObject::invokeMethod(dlg, "accept");
     });
     const std::optional<QFont> answer = dialogs.chooseFont(nullptr, font, true);
     QVERIFY(answer.has_value());
-    QCOMPARE(answer->family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(answer->family(), QStringLiteral("Liberation Serif"));
     QCOMPARE(answer->pointSize(), 13);
     QVERIFY(answer->weight() >= QFont::DemiBold);
     QVERIFY(answer->italic());
@@ -444,13 +444,17 @@ void TestQtDialogs::printOffersPageRangeOnlyForSeveralPages() {
     request.maxPage = maxPage;
     request.fromPage = minPage;
     request.toPage = maxPage;
-    bool seen = false, optionSet = true, rangeEnabled = true;
+    bool seen = false, optionSet = true, rangeEnabled = true, pageListOffered = true;
     whenModal([&](QWidget* w) {
         if (auto* dlg = qobject_cast<QPrintDialog*>(w)) {
             seen = true;
             optionSet = dlg->testOption(QAbstractPrintDialog::PrintPageRange);
+            // The choices sit on the dialog's options part, which the user unfolds.
             auto* range = dlg->findChild<QRadioButton*>(QStringLiteral("printRange"));
-            rangeEnabled = range && range->isEnabled() && range->isVisibleTo(dlg);
+            rangeEnabled = range && range->isEnabled();
+            // A list of pages ("1,3-5") is not printed as such: it is not offered.
+            auto* pages = dlg->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+            pageListOffered = pages && !pages->isHidden();
         }
         w->close();
     });
@@ -458,6 +462,7 @@ void TestQtDialogs::printOffersPageRangeOnlyForSeveralPages() {
     QVERIFY(seen);
     QCOMPARE(optionSet, offered);
     QCOMPARE(rangeEnabled, offered);
+    QVERIFY(!pageListOffered);
 }
 
 void TestQtDialogs::printReportsOrderAndCollation_data() {

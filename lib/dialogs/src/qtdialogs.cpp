@@ -179,6 +179,12 @@ bool QtDialogs::print(QWidget* parent, QPrinter* printer, PrintRequest& request)
     printer->setCopyCount(qMax(1, request.copies));
     printer->setPageOrder(request.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer->setCollateCopies(request.collate);
+    // A list of pages ("1,3-5") would be printed as one span from its first to its last
+    // page: only all pages or one range are offered.
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+        if (QWidget* w = dlg.findChild<QWidget*>(QLatin1String(name)))
+            w->hide();
+    }
     if (request.fromPage > 0 && request.toPage > 0)
         printer->setFromTo(request.fromPage, request.toPage);
     printer->setPrintRange(request.pageRangeChosen ? QPrinter::PageRange : QPrinter::AllPages);
