@@ -484,8 +484,10 @@ void TForm1::setupCommands()
         if (!d.action->shortcut().isEmpty())
             reserved.append(d.action->shortcut());
     }
-    // Alt+F4 reaches Exit through the window's own close, which runs the close query.
+    // Alt+F4 reaches Exit through the window's own close, which runs the close query. The
+    // window holds the action too, so its key still works while the preview hides the menu.
     u->mnuKoniec->setShortcutContext(Qt::WindowShortcut);
+    addAction(u->mnuKoniec);
     RichEdit1->setReservedShortcuts(reserved);
     addActions(ui->PopupMenu1->actions());
 }
