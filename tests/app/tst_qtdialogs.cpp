@@ -451,7 +451,7 @@ void TestQtDialogs::printOffersPageRangeOnlyForSeveralPages() {
             optionSet = dlg->testOption(QAbstractPrintDialog::PrintPageRange);
             // The choices sit on the dialog's options part, which the user unfolds.
             auto* range = dlg->findChild<QRadioButton*>(QStringLiteral("printRange"));
-            rangeEnabled = range && range->isEnabled();
+            rangeEnabled = range && range->isEnabled() && !range->isHidden();
             // A list of pages ("1,3-5") is not printed as such: it is not offered.
             auto* pages = dlg->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
             pageListOffered = pages && !pages->isHidden();

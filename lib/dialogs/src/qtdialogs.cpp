@@ -180,9 +180,14 @@ bool QtDialogs::print(QWidget* parent, QPrinter* printer, PrintRequest& request)
     printer->setPageOrder(request.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer->setCollateCopies(request.collate);
     // A list of pages ("1,3-5") would be printed as one span from its first to its last
-    // page: only all pages or one range are offered.
-    for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
-        if (QWidget* w = dlg.findChild<QWidget*>(QLatin1String(name)))
+    // page: only all pages or one range are offered. With a single page not even a range:
+    // Qt's dialog would still offer one, to be cut out of the job by the print server.
+    QStringList hidden = {QStringLiteral("pagesRadioButton"), QStringLiteral("pagesLineEdit")};
+    if (request.minPage == request.maxPage)
+        hidden << QStringLiteral("printRange") << QStringLiteral("from") << QStringLiteral("to")
+               << QStringLiteral("label_3");
+    for (const QString& name : std::as_const(hidden)) {
+        if (QWidget* w = dlg.findChild<QWidget*>(name))
             w->hide();
     }
     if (request.fromPage > 0 && request.toPage > 0)
