@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the RTF reader. Any crash, sanitizer report, hang or runaway
-// allocation is a finding; the result itself is not checked beyond basic sanity.
+// Feeds arbitrary bytes to the RTF reader and writes the document back. Any crash, sanitizer
+// report, hang or runaway allocation is a finding; the result itself is not checked beyond
+// basic sanity: what is written back (kept groups included) must be RTF whose braces balance.
 
 #include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
+#include "rtftokenizer.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -24,5 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (err.isEmpty() != brimlox::RtfReader::looksLikeRtf(bytes))
         std::abort(); // the reader must accept exactly what it claims to recognise
     (void)doc.toPlainText();
+    if (!err.isEmpty())
+        return 0;
+    const QByteArray saved = brimlox::RtfWriter::write(&doc);
+    long depth = 0;
+    brimlox::rtf::Tokenizer tok(std::string_view(saved.constData(), static_cast<std::size_t>(saved.size())));
+    for (brimlox::rtf::Token t = tok.next(); t.kind != brimlox::rtf::Token::End; t = tok.next()) {
+        if (t.kind == brimlox::rtf::Token::GroupOpen)
+            ++depth;
+        else if (t.kind == brimlox::rtf::Token::GroupClose && --depth < 0)
+            std::abort();
+    }
+    if (depth != 0)
+        std::abort();
     return 0;
 }

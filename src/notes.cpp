@@ -62,6 +62,8 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     SetEditRect();
     connect(RichEdit1, &brimlox::RichEdit::changed, this, &TForm1::RichEdit1Change);
     connect(RichEdit1, &brimlox::RichEdit::selectionChange, this, &TForm1::ZmenaVyberu);
+    // A Ctrl+clicked link opens through the desktop, never through a shell.
+    connect(RichEdit1, &brimlox::RichEdit::linkActivated, this, [this](const QUrl& url) { m_dialogs->openUrl(url); });
     ui->mnuUkazka2->menuAction()->setVisible(false);
 
     FontDialog1Font = editorFont;

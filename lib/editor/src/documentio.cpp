@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include "brimlox/keptcontent.h"
+
 namespace brimlox::documentio {
 
 namespace {
@@ -37,6 +39,7 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
     UndoSuspender undo(doc);
     doc->clear();
     plaintext::forget(doc);
+    kept::forgetDocumentGroups(doc);
     QFile f(path);
     // Only regular files: a folder cannot be read, and a device or a pipe may never end.
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 #include "brimlox/richedit.h"
 
 #include "brimlox/documentio.h"
+#include "brimlox/keptcontent.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
 #include "displaylines.h"
@@ -66,6 +67,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     m_lines = new DisplayLines(document(), this);
+    kept::install(document());
     // contentsChanged comes once per edit block (or per single edit outside one).
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
@@ -141,6 +143,7 @@ void RichEdit::clearContent() {
     plaintext::forget(document());
     m_diskPath.clear();
     m_diskStamp = FileStamp();
+    kept::forgetDocumentGroups(document());
     m_quiet = false;
     m_lines->invalidateAll();
     emit changed();
@@ -480,6 +483,8 @@ void RichEdit::resetToPlainFormatting() {
         if (QTextList* list = b.textList())
             list->remove(b);
     }
+    // Plain text has no pictures, footnotes, fields or page settings.
+    kept::dropAll(document());
     c.select(QTextCursor::Document);
     QTextBlockFormat bf;
     bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);

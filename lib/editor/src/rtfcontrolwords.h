@@ -18,6 +18,15 @@ enum class Word : unsigned char {
     Ud,
     FldInst,
     FldRslt,
+    // kept as written (their bytes go back where they were)
+    KeptDocGroup, // headers, footers, document information, style sheet
+    PageSetting,  // paper size, margins and other section words
+    Footnote,
+    Field,
+    Pict,
+    ShpPict,
+    Shp, // shapes and objects
+    Chftn,
     // document
     Ansi,
     Mac,

@@ -32,6 +32,26 @@ void DocumentBuilder::setColours(std::vector<std::optional<QColor>> colours) {
 void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& para) {
     if (s.isEmpty())
         return;
+    beforeContent(ch, para);
+    appendToRun(s, ch);
+}
+
+void DocumentBuilder::keptItem(const kept::Item& item, const CharProps& ch, const ParaProps& para) {
+    beforeContent(ch, para);
+    flushRun();
+    kept::insert(m_cursor, item, charFormat(ch));
+    m_paraHasText = true;
+}
+
+int DocumentBuilder::addLink(const QString& target, const QString& instruction) {
+    constexpr size_t MaxLinks = 100000;
+    if (m_links.size() >= MaxLinks)
+        return 0;
+    m_links.push_back({target, instruction});
+    return int(m_links.size());
+}
+
+void DocumentBuilder::beforeContent(const CharProps& ch, const ParaProps& para) {
     if (m_rowOpen && !para.inTable)
         endRow(ch, para); // a row that was never closed with \row
     openPendingBlock(ch);
@@ -43,7 +63,6 @@ void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& 
     }
     m_pendingTabs = 0;
     m_pendingLineBreak = false;
-    appendToRun(s, ch);
 }
 
 void DocumentBuilder::openPendingBlock(const CharProps& ch) {
@@ -90,6 +109,13 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
         if (const auto& c = m_colours[static_cast<size_t>(p.colour)])
             f.setForeground(*c);
     }
+    if (p.link > 0 && static_cast<size_t>(p.link) <= m_links.size()) {
+        const Link& link = m_links[static_cast<size_t>(p.link) - 1];
+        f.setAnchor(true);
+        f.setAnchorHref(link.target);
+        f.setProperty(kept::LinkProperty, link.target);
+        f.setProperty(kept::InstructionProperty, link.instruction);
+    }
     m_cachedProps = p;
     m_cachedFormat = f;
     m_cachedValid = true;
@@ -130,6 +156,7 @@ void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para) {
     } else {
         QTextListFormat lf;
         lf.setStyle(QTextListFormat::ListDisc);
+        lf.setIndent(0); // the paragraph's own indents place it (Qt's default adds a 40 px step)
         m_list = m_cursor.createList(lf);
     }
     // The paragraph after it is opened only when something is written into it, so the

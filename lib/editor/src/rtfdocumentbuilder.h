@@ -9,6 +9,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include "brimlox/keptcontent.h"
+
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     char16_t literal = 0; // the character a stand-in holds (see plaintext::LiteralProperty)
+    int link = 0; // 1-based index of the hyperlink the text belongs to, 0 = none
     bool operator==(const CharProps&) const = default;
 };
 
@@ -57,6 +60,10 @@ public:
     void setColours(std::vector<std::optional<QColor>> colours);
 
     void text(QStringView s, const CharProps& ch, const ParaProps& para);
+    // A kept item (picture, footnote, field, shape) as one object in the text.
+    void keptItem(const kept::Item& item, const CharProps& ch, const ParaProps& para);
+    // A hyperlink's target and instruction; returns the index CharProps::link refers to.
+    int addLink(const QString& target, const QString& instruction);
     // \par outside a table.
     void endParagraph(const CharProps& ch, const ParaProps& para);
     // \par inside a table cell: the cell goes on in a new line of the row's paragraph.
@@ -76,6 +83,7 @@ public:
     bool hasOpenParagraph() const;
 
 private:
+    void beforeContent(const CharProps& ch, const ParaProps& para);
     void openPendingBlock(const CharProps& ch);
     void appendToRun(QStringView s, const CharProps& ch);
     void flushRun();
@@ -86,6 +94,10 @@ private:
     QHash<int, QString> m_fontNames;
     int m_defaultFont = -1;
     std::vector<std::optional<QColor>> m_colours;
+    struct Link {
+        QString target, instruction;
+    };
+    std::vector<Link> m_links;
 
     QString m_run; // text waiting to be inserted in m_runProps
     CharProps m_runProps;

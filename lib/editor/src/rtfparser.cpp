@@ -4,6 +4,8 @@
 
 #include "rtfcontrolwords.h"
 
+#include "brimlox/keptcontent.h"
+
 #include <QTextDocument>
 
 namespace brimlox::rtf {
@@ -22,7 +24,9 @@ constexpr int MaxHalfPoints = 3276;
 void Parser::run(std::string_view data) {
     m_stack.reserve(64);
     m_stack.emplace_back();
+    m_data = data;
     rtf::Tokenizer tok(data);
+    m_tok = &tok;
     bool started = false;
     for (;;) {
         const Token t = tok.next();
@@ -31,15 +35,18 @@ void Parser::run(std::string_view data) {
         if (m_skipDepth > 0) {
             // Inside a destination that is not shown: only braces matter (the tokenizer
             // already keeps \bin payloads from being read as braces).
-            if (t.kind == Token::GroupOpen)
+            if (t.kind == Token::GroupOpen) {
                 ++m_skipDepth;
-            else if (t.kind == Token::GroupClose && --m_skipDepth == 0)
+            } else if (t.kind == Token::GroupClose && --m_skipDepth == 0) {
+                finishSkipped(tok.position());
                 closeGroup();
+            }
             continue;
         }
         switch (t.kind) {
         case Token::GroupOpen:
             flushBytes();
+            m_lastOpen = tok.position() - 1;
             openGroup();
             started = true;
             break;
@@ -81,6 +88,11 @@ void Parser::run(std::string_view data) {
             break;
         }
     }
+    if (m_skipDepth > 0) {
+        // A group the file never closed: its bytes would unbalance what is written back.
+        m_skipDepth = 0;
+        m_skipKind = Skip::Drop;
+    }
     finish();
 }
 
@@ -93,6 +105,7 @@ void Parser::openGroup() {
         return;
     }
     m_stack.push_back(m_stack.back());
+    m_stack.back().groupStart = m_lastOpen;
 }
 
 void Parser::closeGroup() {
@@ -104,6 +117,8 @@ void Parser::closeGroup() {
     }
     if (m_stack.size() <= 1)
         return; // a stray brace
+    if (m_field.active && m_stack.size() == m_field.depth)
+        finishField(m_tok ? m_tok->position() : m_data.size(), 0);
     const Dest closing = st().dest;
     const Dest outer = m_stack[m_stack.size() - 2].dest;
     if (closing != outer) {
@@ -127,7 +142,11 @@ void Parser::closeGroup() {
     }
     if (closing == Dest::FontTable && m_fontIndex >= 0 && m_stack.size() <= m_fontGroupDepth)
         finishFont();
+    if (closing != outer && (closing == Dest::FontTable || closing == Dest::ColorTable))
+        finishTables();
     m_stack.pop_back();
+    if (closing == Dest::FldInst && outer != Dest::FldInst)
+        finishInstruction();
     if (closing == Dest::FontTable && outer != Dest::FontTable) {
         // Fonts chosen before the table was read (\deff) now have their code page.
         st().codePage = codePageOfFont(st().ch.font);
@@ -136,13 +155,16 @@ void Parser::closeGroup() {
         m_builder.setColours(std::move(m_colours));
 }
 
-void Parser::skipGroup() {
+void Parser::skipGroup(Skip kind) {
     // Everything up to the matching brace is ignored; the state pushed for this group is
     // popped when it closes. A destination word directly in the document's outer group is
     // malformed; skipping there would drop the whole document, so it is ignored instead.
     if (m_stack.size() <= 2 && m_overflowDepth == 0)
         return;
     m_skipDepth = 1;
+    // Beyond the stack's limit the group's start is not known: its bytes cannot be kept.
+    m_skipKind = m_overflowDepth > 0 ? Skip::Drop : kind;
+    m_skipStart = st().groupStart;
 }
 
 void Parser::enterDestination(Dest d) {
@@ -169,25 +191,40 @@ void Parser::controlWord(const Token& t) {
     if (star) {
         // An ignorable destination: skip it unless it is one we read.
         if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt &&
-            w != Word::ListTable && w != Word::ListOverrideTable) {
+            w != Word::ListTable && w != Word::ListOverrideTable && w != Word::FldInst &&
+            w != Word::KeptDocGroup && w != Word::Footnote && w != Word::Pict && w != Word::ShpPict &&
+            w != Word::Shp) {
             skipGroup();
             return;
         }
     }
+    if (keptWord(w, t))
+        return;
     switch (w) {
     case Word::Unknown:
     case Word::FldRslt:
         return; // a field shows its result as ordinary text
-    case Word::SkipDestination:
+    case Word::KeptDocGroup:
+    case Word::PageSetting:
+    case Word::Footnote:
+    case Word::Field:
+    case Word::Pict:
+    case Word::ShpPict:
+    case Word::Shp:
+    case Word::Chftn:
     case Word::FldInst:
+        return; // read by keptWord()
+    case Word::SkipDestination:
         skipGroup();
         return;
     case Word::FontTable:
         enterDestination(Dest::FontTable);
+        m_fontTableStart = m_tok ? m_tok->position() : 0;
         m_fontIndex = -1;
         return;
     case Word::ColorTable:
         enterDestination(Dest::ColorTable);
+        m_colourTableStart = m_tok ? m_tok->position() : 0;
         m_colours.clear();
         m_colourEntry = {};
         return;
@@ -342,10 +379,14 @@ void Parser::controlWord(const Token& t) {
         m_colourEntry.set = true;
         return;
 
-    case Word::Plain:
+    case Word::Plain: {
+        // Resets the character format; the text stays in the link it belongs to.
+        const int link = s.ch.link;
         s.ch = CharProps{};
+        s.ch.link = link;
         s.codePage = codePageOfFont(-1);
         return;
+    }
     case Word::B:
         s.ch.bold = !has || param != 0;
         return;
@@ -548,6 +589,11 @@ void Parser::text(std::string_view bytes) {
     if (bytes.empty())
         return;
     const Dest d = st().dest;
+    if (d == Dest::FldInst) {
+        if (m_field.instruction.size() < 4096)
+            m_field.instruction += QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
+        return;
+    }
     if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
@@ -635,8 +681,20 @@ void Parser::appendText(QStringView s) {
             m_labelText += s.left(256);
         return;
     }
-    if (st.dest == Dest::Text)
-        m_builder.text(s, st.ch, st.para);
+    if (st.dest != Dest::Text)
+        return;
+    if (m_field.active && !m_field.link) {
+        // The result of a kept field is shown as part of the field.
+        if (!m_field.haveResultFormat) {
+            m_field.ch = st.ch;
+            m_field.haveResultFormat = true;
+        }
+        if (m_field.result.size() < 4096)
+            m_field.result += s.left(4096);
+        return;
+    }
+    m_autoMark = false;
+    m_builder.text(s, st.ch, st.para);
 }
 
 void Parser::finishListText() {
@@ -724,11 +782,237 @@ void Parser::endParagraph() {
 
 void Parser::finish() {
     flushBytes();
+    if (m_field.active) // the file ended inside a field: it is closed where the file ends
+        finishField(m_data.size(), int(m_stack.size() - m_field.depth) + 1);
+    kept::setDocumentGroups(m_doc, m_kept.documentGroups());
     // The last paragraph, which may lack its \par, takes the properties in force at the end.
     if (m_builder.hasOpenParagraph())
         endParagraph();
     else
         m_builder.finish(st().ch, st().para);
+}
+
+} // namespace brimlox::rtf
+
+namespace brimlox::rtf {
+
+namespace {
+
+bool isSectionGroup(std::string_view word) {
+    return word.substr(0, 6) == "header" || word.substr(0, 6) == "footer";
+}
+
+// Breaks and cell ends inside a kept field's result: part of the field, not of the text.
+bool isBreak(Word w) {
+    switch (w) {
+    case Word::Par:
+    case Word::Line:
+    case Word::Tab:
+    case Word::Cell:
+    case Word::NestCell:
+    case Word::Row:
+    case Word::NestRow:
+    case Word::Sect:
+    case Word::Page:
+    case Word::ListText:
+    case Word::Pn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The target of a HYPERLINK instruction: its first quoted (or bare) argument, and the
+// bookmark of a \l switch after a '#'.
+QString linkTarget(const QString& instruction) {
+    QString target, bookmark;
+    bool nextIsBookmark = false;
+    qsizetype i = instruction.indexOf(QLatin1String("HYPERLINK"), 0, Qt::CaseInsensitive) + 9;
+    while (i < instruction.size()) {
+        const QChar c = instruction.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        QString arg;
+        if (c == u'"') {
+            const qsizetype end = instruction.indexOf(u'"', i + 1);
+            arg = instruction.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? instruction.size() : end + 1;
+        } else {
+            qsizetype end = i;
+            while (end < instruction.size() && !instruction.at(end).isSpace())
+                ++end;
+            arg = instruction.mid(i, end - i);
+            i = end;
+        }
+        if (arg.startsWith(u'\\')) {
+            nextIsBookmark = arg == QLatin1String("\\l");
+            continue;
+        }
+        if (nextIsBookmark)
+            bookmark = arg;
+        else if (target.isEmpty())
+            target = arg;
+        nextIsBookmark = false;
+    }
+    if (!bookmark.isEmpty())
+        target += u'#' + bookmark;
+    return target;
+}
+
+} // namespace
+
+bool Parser::keptWord(Word w, const Token& t) {
+    State& s = st();
+    const bool inText = s.dest == Dest::Text;
+    if (m_field.active && !m_field.link && isBreak(w)) {
+        if (inText && (w == Word::Par || w == Word::Line || w == Word::Tab) && m_field.result.size() < 4096)
+            m_field.result += u' ';
+        if (w == Word::ListText || w == Word::Pn)
+            skipGroup();
+        return true;
+    }
+    switch (w) {
+    case Word::KeptDocGroup:
+        if (!inText || m_field.active)
+            skipGroup();
+        else
+            skipGroup(isSectionGroup(t.text) ? Skip::SectionGroup : Skip::DocumentGroup);
+        return true;
+    case Word::PageSetting:
+        if (inText && !m_field.active)
+            m_kept.addPageWord(t.text, t.hasParam, t.param);
+        return true;
+    case Word::Footnote:
+        skipGroup(inText && !m_field.active ? Skip::Footnote : Skip::Drop);
+        return true;
+    case Word::Pict:
+        skipGroup(inText ? Skip::Picture : Skip::Drop);
+        return true;
+    case Word::ShpPict:
+        skipGroup(inText ? Skip::PictureWrapper : Skip::Drop);
+        return true;
+    case Word::Shp:
+        skipGroup(inText ? Skip::Shape : Skip::Drop);
+        return true;
+    case Word::Chftn:
+        if (inText && !m_field.active)
+            m_autoMark = true;
+        return true;
+    case Word::Field:
+        // A field inside a kept field is part of its bytes.
+        if (inText && !m_field.active && m_overflowDepth == 0 && m_stack.size() > 2) {
+            m_field = Field{};
+            m_field.active = true;
+            m_field.start = s.groupStart;
+            m_field.depth = m_stack.size();
+            m_field.ch = s.ch;
+        }
+        return true;
+    case Word::FldInst:
+        if (m_field.active && !m_field.link && m_field.instruction.isEmpty() && m_stack.size() == m_field.depth + 1)
+            s.dest = Dest::FldInst;
+        else
+            skipGroup();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::finishInstruction() {
+    const QString instruction = m_field.instruction.trimmed();
+    if (!m_field.active || !instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return;
+    // A link shows its result as text of its own; the writer writes the field again.
+    m_field.link = true;
+    st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
+}
+
+void Parser::finishField(std::size_t end, int missingBraces) {
+    const Field field = std::move(m_field);
+    m_field = Field{};
+    if (field.link || end <= field.start || end > m_data.size())
+        return;
+    const std::string_view raw = m_data.substr(field.start, end - field.start);
+    std::optional<kept::Item> item = m_kept.field(raw, field.result);
+    if (!item)
+        return;
+    if (missingBraces > 0) {
+        // The file ended inside the field: close every group opened in it.
+        int depth = 0;
+        Tokenizer tok(raw);
+        for (Token t = tok.next(); t.kind != Token::End; t = tok.next())
+            depth += t.kind == Token::GroupOpen ? 1 : t.kind == Token::GroupClose ? -1 : 0;
+        item->rtf += QByteArray(qMax(0, depth), '}');
+    }
+    if (field.picture && field.picture->kind == kept::Kind::Picture) {
+        item->kind = kept::Kind::Picture;
+        item->image = field.picture->image;
+        item->sizePt = field.picture->sizePt;
+    }
+    m_autoMark = false;
+    m_builder.keptItem(*item, field.ch, st().para);
+}
+
+void Parser::finishSkipped(std::size_t end) {
+    const Skip kind = m_skipKind;
+    m_skipKind = Skip::Drop;
+    if (kind == Skip::Drop || end <= m_skipStart)
+        return;
+    const std::string_view raw = m_data.substr(m_skipStart, end - m_skipStart);
+    switch (kind) {
+    case Skip::Drop:
+        return;
+    case Skip::DocumentGroup:
+        m_kept.addDocumentGroup(raw);
+        return;
+    case Skip::SectionGroup:
+        m_kept.addSectionGroup(raw);
+        return;
+    case Skip::Picture:
+        deliverItem(m_kept.picture(raw, raw));
+        return;
+    case Skip::PictureWrapper:
+        deliverItem(m_kept.pictureWrapper(raw));
+        return;
+    case Skip::Shape:
+        deliverItem(m_kept.shape(raw));
+        return;
+    case Skip::Footnote:
+        deliverItem(m_kept.footnote(raw, m_autoMark));
+        m_autoMark = false;
+        return;
+    }
+}
+
+void Parser::deliverItem(std::optional<kept::Item> item) {
+    if (!item)
+        return;
+    if (m_field.active && !m_field.link) {
+        // A picture in a field's result is what the field shows.
+        if (!m_field.picture)
+            m_field.picture = std::move(item);
+        return;
+    }
+    m_autoMark = false;
+    m_builder.keptItem(*item, st().ch, st().para);
+}
+
+void Parser::finishTables() {
+    if (!m_tok)
+        return;
+    const std::size_t end = m_tok->position() > 0 ? m_tok->position() - 1 : 0; // the closing brace
+    if (st().dest == Dest::FontTable && end >= m_fontTableStart) {
+        int count = 0;
+        for (auto it = m_fonts.constBegin(); it != m_fonts.constEnd(); ++it)
+            count = qMax(count, it.key() + 1);
+        m_kept.setFontTable(m_data.substr(m_fontTableStart, end - m_fontTableStart), qMax(0, count),
+                            m_haveDefaultFont ? m_defaultFont : -1);
+    } else if (st().dest == Dest::ColorTable && end >= m_colourTableStart) {
+        m_kept.setColourTable(m_data.substr(m_colourTableStart, end - m_colourTableStart), int(m_colours.size()));
+    }
 }
 
 } // namespace brimlox::rtf

@@ -6,7 +6,9 @@
 // handled here.
 
 #include "rtfcodepage.h"
+#include "rtfcontrolwords.h"
 #include "rtfdocumentbuilder.h"
+#include "rtfkeptcollector.h"
 #include "rtflisttable.h"
 #include "rtftokenizer.h"
 
@@ -24,7 +26,7 @@ namespace brimlox::rtf {
 
 class Parser {
 public:
-    explicit Parser(QTextDocument* doc) : m_builder(doc) {}
+    explicit Parser(QTextDocument* doc) : m_doc(doc), m_builder(doc) {}
 
     // Reads the whole input; never fails (what cannot be understood is ignored).
     void run(std::string_view data);
@@ -43,6 +45,7 @@ private:
         LevelText,
         ListOverrideTable,
         ListOverride,
+        FldInst, // the instruction of the field being kept
     };
 
     struct State {
@@ -52,6 +55,7 @@ private:
         int codePage = 1252;
         Dest dest = Dest::Text;
         Dest uprOuter = Dest::Text;
+        std::size_t groupStart = 0; // offset of the group's opening brace
     };
 
     struct Font {
@@ -73,8 +77,30 @@ private:
     void text(std::string_view bytes);
     void hexByte(unsigned char b);
 
+    // What becomes of a skipped group's bytes.
+    enum class Skip : unsigned char { Drop, DocumentGroup, SectionGroup, Picture, PictureWrapper, Shape, Footnote };
+
+    // A field being read: its bytes are kept unless it is a link, whose result is shown as text.
+    struct Field {
+        bool active = false;
+        bool link = false;
+        std::size_t start = 0;
+        std::size_t depth = 0; // stack size inside the field's group
+        QString instruction;
+        QString result;
+        CharProps ch;
+        bool haveResultFormat = false;
+        std::optional<kept::Item> picture;
+    };
+
     void enterDestination(Dest d);
-    void skipGroup();
+    void skipGroup(Skip kind = Skip::Drop);
+    void finishSkipped(std::size_t end);
+    void deliverItem(std::optional<kept::Item> item);
+    bool keptWord(Word w, const Token& t);
+    void finishInstruction();
+    void finishField(std::size_t end, int missingBraces);
+    void finishTables();
     void setFont(int index);
     int codePageOfFont(int index) const;
     void flushBytes();
@@ -87,7 +113,18 @@ private:
     void finish();
     bool consumeFallback();
 
+    QTextDocument* m_doc;
     DocumentBuilder m_builder;
+    std::string_view m_data;
+    const Tokenizer* m_tok = nullptr;
+    std::size_t m_lastOpen = 0; // offset of the last opening brace read
+    Skip m_skipKind = Skip::Drop;
+    std::size_t m_skipStart = 0;
+    KeptCollector m_kept;
+    Field m_field;
+    bool m_autoMark = false; // \chftn was the last thing in the text
+    std::size_t m_fontTableStart = 0;
+    std::size_t m_colourTableStart = 0;
     CodePages m_codePages;
     std::vector<State> m_stack;
     int m_overflowDepth = 0;   // open groups beyond the stack's limit

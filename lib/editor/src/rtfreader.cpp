@@ -2,6 +2,8 @@
 
 #include "rtfparser.h"
 
+#include "brimlox/keptcontent.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -20,6 +22,8 @@ QString RtfReader::read(const QByteArray& bytes, QTextDocument* doc) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false); // loading is not an edit the user can undo
     doc->clear();
+    kept::forgetDocumentGroups(doc);
+    kept::install(doc);
     {
         QTextCursor batch(doc);
         batch.beginEditBlock();

@@ -1,5 +1,6 @@
 #include "brimlox/rtfwriter.h"
 
+#include "brimlox/keptcontent.h"
 #include "brimlox/plaintext.h"
 
 #include "brimlox/paraformat.h"
@@ -111,6 +112,7 @@ public:
         if (m_defaultFamily.isEmpty())
             m_defaultFamily = QStringLiteral("Arial");
         m_defaultSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 12.0;
+        m_groups = kept::documentGroups(doc);
     }
 
     QByteArray run() {
@@ -145,7 +147,8 @@ private:
         if (it != m_colorIndex.constEnd())
             return *it;
         m_colors.append(rgb);
-        const int i = int(m_colors.size()); // entry 0 is the automatic colour
+        // Entry 0 is the automatic colour; kept content keeps the original entries first.
+        const int i = int(m_colors.size()) - 1 + m_colourBase;
         m_colorIndex.insert(rgb, i);
         return i;
     }
@@ -169,6 +172,18 @@ private:
     }
 
     void collectTables() {
+        // Kept groups and items name fonts and colours by the original numbers: those entries
+        // are written first, unchanged, and the document's own ones after them.
+        bool kept = !m_groups.isEmpty();
+        for (QTextBlock b = m_doc->begin(); b.isValid() && !kept; b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd() && !kept; ++it)
+                kept = kept::isKept(it.fragment().charFormat());
+        }
+        if (kept) {
+            m_keepTables = true;
+            m_fontBase = m_groups.fontCount;
+            m_colourBase = qMax(1, m_groups.colourEntries.isEmpty() ? 1 : m_groups.colourCount);
+        }
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             m_bullets = m_bullets || paraformat::isBulleted(b);
@@ -177,13 +192,16 @@ private:
                 keyOf(it.fragment().charFormat());
         }
         if (m_bullets)
-            m_symbolFont = int(m_fonts.size());
+            m_symbolFont = int(m_fonts.size()) + m_fontBase;
     }
 
     void writeHeader(QByteArray& out) {
-        out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1051{\\fonttbl";
+        const int deff = m_keepTables && m_groups.defaultFont >= 0 ? m_groups.defaultFont : m_fontBase;
+        out += "{\\rtf1\\ansi\\ansicpg1250\\deff" + QByteArray::number(deff) + "\\deflang1051{\\fonttbl";
+        if (m_keepTables)
+            out += m_groups.fontEntries;
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
+            out += "{\\f" + QByteArray::number(i + m_fontBase) + "\\fnil\\fcharset238 ";
             QString name = m_fonts.at(i);
             name.remove(QLatin1Char(';'));
             appendText(out, name);
@@ -191,16 +209,19 @@ private:
         }
         if (m_bullets)
             out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
-        out += "}\r\n{\\colortbl ;";
+        out += "}\r\n{\\colortbl";
+        out += m_keepTables && !m_groups.colourEntries.isEmpty() ? m_groups.colourEntries : QByteArray(" ;");
         for (const QRgb c : std::as_const(m_colors)) {
             out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
                    "\\blue" + QByteArray::number(qBlue(c)) + ';';
         }
-        out += "}\r\n\\viewkind4\\uc1";
+        out += "}\r\n";
+        out += m_groups.beforeBody;
+        out += "\\viewkind4\\uc1";
     }
 
     void writeCharFormat(QByteArray& out, const CharKey& k) {
-        out += "\\plain\\f" + QByteArray::number(k.font) + "\\fs" + QByteArray::number(k.halfPoints);
+        out += "\\plain\\f" + QByteArray::number(k.font + m_fontBase) + "\\fs" + QByteArray::number(k.halfPoints);
         if (k.color)
             out += "\\cf" + QByteArray::number(k.color);
         if (k.bold)
@@ -252,19 +273,63 @@ private:
         }
         bool first = true;
         CharKey current;
+        QString link; // instruction of the link being written
         for (; !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const CharKey k = keyOf(frag.charFormat());
+            const QTextCharFormat cf = frag.charFormat();
+            const QString fragLink = linkInstruction(cf);
+            if (fragLink != link) {
+                if (!link.isEmpty())
+                    out += "}}";
+                if (!fragLink.isEmpty()) {
+                    out += "{\\field{\\*\\fldinst ";
+                    appendText(out, fragLink);
+                    out += "}{\\fldrslt ";
+                    first = true; // the result group starts with its own format
+                }
+                link = fragLink;
+            }
+            const CharKey k = keyOf(cf);
             if (first || !(k == current)) {
                 writeCharFormat(out, k);
                 current = k;
                 first = false;
             }
-            const QVariant literal = frag.charFormat().property(plaintext::LiteralProperty);
+            if (kept::isKept(cf)) {
+                writeKept(out, cf, frag.length());
+                continue;
+            }
+            const QVariant literal = cf.property(plaintext::LiteralProperty);
             if (literal.isValid())
                 appendLiterals(out, frag.text(), char16_t(literal.toInt()));
             else
                 appendText(out, frag.text());
+        }
+        if (!link.isEmpty())
+            out += "}}";
+    }
+
+    static QString linkInstruction(const QTextCharFormat& f) {
+        if (!f.hasProperty(kept::LinkProperty))
+            return {};
+        QString instruction = f.stringProperty(kept::InstructionProperty);
+        if (instruction.isEmpty()) {
+            QString target = f.stringProperty(kept::LinkProperty);
+            target.remove(u'"');
+            instruction = QStringLiteral("HYPERLINK \"%1\"").arg(target);
+        }
+        return instruction;
+    }
+
+    // Each object character of the fragment is one copy of the item.
+    void writeKept(QByteArray& out, const QTextCharFormat& f, int count) {
+        const QByteArray rtf = kept::rtfOf(m_doc, f);
+        if (rtf.isEmpty())
+            return;
+        const QByteArray prefix = f.property(kept::PrefixProperty).toByteArray();
+        for (int i = 0; i < count; ++i) {
+            out += prefix;
+            out += rtf;
         }
     }
 
@@ -277,6 +342,10 @@ private:
     QHash<QRgb, int> m_colorIndex;
     bool m_bullets = false;
     int m_symbolFont = -1;
+    kept::DocumentGroups m_groups;
+    bool m_keepTables = false;
+    int m_fontBase = 0;   // number of the first font of the document's own
+    int m_colourBase = 1; // number of the first colour of the document's own
 };
 
 } // namespace

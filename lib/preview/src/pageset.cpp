@@ -1,6 +1,9 @@
 #include "brimlox/pageset.h"
 
 #include "brimlox/pagesink.h"
+#include "brimlox/keptcontent.h"
+
+#include "blockscaling.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
@@ -157,8 +160,15 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     frame.setBottomMargin(m_marginsMm.bottom() * toDocument);
     doc->rootFrame()->setFrameFormat(frame);
 
+    // Pictures, footnotes and fields kept in the text are drawn by the editor's handler.
+    kept::install(doc.get());
+    double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
+        // Paragraph lengths follow the device, as the layout does for everything else.
+        const double factor = layout->dpi / kDocumentDpi;
+        scaleBlockLengths(doc.get(), factor / scaledBy);
+        scaledBy = factor;
         layout->pagePx =
             QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
         auto device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());

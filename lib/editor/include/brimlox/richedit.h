@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QTextEdit>
+#include <QUrl>
 
 class QTextCharFormat;
 class QTextBlockFormat;
@@ -140,10 +141,16 @@ signals:
     void changed();
     // Every change of caret position or selection.
     void selectionChange();
+    // A link was Ctrl+clicked: its target, for the window to open.
+    void linkActivated(const QUrl& target);
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Copies within the document carry kept items (pictures, footnotes, fields) whole.
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     bool isReserved(QKeyEvent* e) const;

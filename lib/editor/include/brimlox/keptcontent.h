@@ -1,0 +1,98 @@
+#pragma once
+// What a rich document holds beyond text, paragraphs and character formats: pictures,
+// footnotes, fields, shapes and objects in the text, and the document's own groups (headers,
+// footers, document information, page settings, the style sheet). The reader keeps their RTF
+// bytes as they came and the writer puts them back where they were, so saving never drops them.
+//
+// An item in the text is one object character (QChar::ObjectReplacementCharacter) whose
+// character format has the object type KeptObject: deleting the character deletes the item,
+// copying it within the document copies it. The RTF bytes live in a document resource named by
+// the format, so formats stay small and cheap to compare; a copy of the document (clone) takes
+// its resources along. Documents that show such items need install() on their layout.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QTextFormat>
+#include <QUrl>
+
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
+
+namespace brimlox::kept {
+
+// The object type of kept items in a QTextCharFormat.
+inline constexpr int KeptObject = QTextFormat::UserObject + 17;
+
+enum class Kind : int {
+    Picture = 1, // a picture shown as decoded (PNG, JPEG)
+    Box = 2,     // something shown as a framed box of its size (other picture kinds, objects)
+    Mark = 3,    // a footnote or endnote, shown as its reference mark
+    Result = 4,  // a field shown as its result text
+};
+
+enum Property : int {
+    KindProperty = QTextFormat::UserProperty + 40,
+    RawProperty,     // QString: name of the resource holding the RTF bytes
+    ImageProperty,   // QString: name of the image resource (Picture)
+    TextProperty,    // QString: shown text (Mark, Result)
+    WidthProperty,   // double: shown width in points (Picture, Box)
+    HeightProperty,  // double: shown height in points (Picture, Box)
+    LinkProperty,    // QString on text: the target of a hyperlink field shown as that text
+    PrefixProperty,  // QByteArray written before the bytes (the automatic footnote mark)
+    InstructionProperty, // QString on link text: the field instruction it came from
+};
+
+// One kept item as the reader found it.
+struct Item {
+    Kind kind = Kind::Box;
+    QByteArray rtf;    // the whole group, braces included
+    QByteArray prefix; // RTF written just before the group
+    QString text;      // Mark, Result
+    QImage image;      // Picture
+    QSizeF sizePt;     // Picture, Box
+};
+
+// The registered layout handler for KeptObject; idempotent.
+void install(QTextDocument* doc);
+
+// The format for item, its resources added to doc.
+QTextCharFormat formatFor(QTextDocument* doc, const Item& item);
+// Inserts item at the cursor as one object character in base's font.
+void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base);
+
+bool isKept(const QTextFormat& f);
+// The RTF bytes of a kept item's format ("" when they are missing).
+QByteArray rtfOf(const QTextDocument* doc, const QTextFormat& f);
+
+// Document-level content: the original font and colour table entries (the kept groups
+// refer to fonts and colours by their number) and the kept groups themselves.
+struct DocumentGroups {
+    QByteArray fontEntries;   // inside of \fonttbl
+    int fontCount = 0;        // one past the highest font number in fontEntries
+    int defaultFont = -1;     // \deffN, -1 = none
+    QByteArray colourEntries; // inside of \colortbl
+    int colourCount = 0;      // entries in colourEntries, the automatic one included
+    QByteArray beforeBody;    // style sheet, information, page settings, headers, footers
+    bool isEmpty() const { return beforeBody.isEmpty(); }
+};
+
+void setDocumentGroups(QTextDocument* doc, const DocumentGroups& groups);
+DocumentGroups documentGroups(const QTextDocument* doc);
+void forgetDocumentGroups(QTextDocument* doc);
+
+// True when the document holds kept items or document groups (the writer then keeps the
+// original font and colour numbers).
+bool hasKeptContent(const QTextDocument* doc);
+
+// The address a link's target names, when it is one the desktop may open (web, mail, FTP
+// and file addresses); an invalid QUrl for anything else (places inside the document).
+QUrl linkUrl(const QString& target);
+
+// Removes every kept item and picture and the document groups, and turns links into plain
+// text, in one edit (used when the document becomes plain text).
+void dropAll(QTextDocument* doc);
+
+} // namespace brimlox::kept

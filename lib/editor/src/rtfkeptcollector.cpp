@@ -1,0 +1,201 @@
+#include "rtfkeptcollector.h"
+
+#include "rtfpicture.h"
+#include "rtftokenizer.h"
+
+namespace brimlox::rtf {
+
+namespace {
+
+constexpr double TwipsPerPoint = 20.0;
+
+QByteArray bytesOf(std::string_view s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+// The first \pict group inside group (at any depth), or "" when there is none.
+std::string_view findPict(std::string_view group) {
+    Tokenizer tok(group);
+    std::size_t lastOpen = 0;
+    bool justOpened = false;
+    for (;;) {
+        const std::size_t before = tok.position();
+        const Token t = tok.next();
+        if (t.kind == Token::End)
+            return {};
+        if (t.kind == Token::GroupOpen) {
+            lastOpen = before;
+            // white space may come before the brace
+            while (lastOpen < group.size() && group[lastOpen] != '{')
+                ++lastOpen;
+            justOpened = true;
+            continue;
+        }
+        if (t.kind == Token::ControlWord && t.text == "pict" && justOpened) {
+            // The group runs to its matching brace.
+            int depth = 1;
+            for (;;) {
+                const Token u = tok.next();
+                if (u.kind == Token::End)
+                    return group.substr(lastOpen);
+                if (u.kind == Token::GroupOpen)
+                    ++depth;
+                else if (u.kind == Token::GroupClose && --depth == 0)
+                    return group.substr(lastOpen, tok.position() - lastOpen);
+            }
+        }
+        if (t.kind != Token::ControlSymbol || t.symbol != '*')
+            justOpened = false;
+    }
+}
+
+} // namespace
+
+void KeptCollector::addDocumentGroup(std::string_view group) {
+    if (qsizetype(group.size()) > MaxGroupBytes)
+        return;
+    m_documentGroups += bytesOf(group);
+    m_documentGroups += "\r\n";
+}
+
+void KeptCollector::addSectionGroup(std::string_view group) {
+    if (qsizetype(group.size()) > MaxGroupBytes)
+        return;
+    m_sectionGroups += bytesOf(group);
+    m_sectionGroups += "\r\n";
+}
+
+void KeptCollector::addPageWord(std::string_view word, bool hasParam, int param) {
+    const QByteArray w = bytesOf(word);
+    if (m_wordsSeen.contains(w))
+        return;
+    m_wordsSeen.insert(w);
+    m_pageWords += '\\' + w;
+    if (hasParam)
+        m_pageWords += QByteArray::number(param);
+}
+
+void KeptCollector::setFontTable(std::string_view inside, int fontCount, int defaultFont) {
+    if (qsizetype(inside.size()) > MaxGroupBytes)
+        return;
+    m_groups.fontEntries = bytesOf(inside);
+    m_groups.fontCount = fontCount;
+    m_groups.defaultFont = defaultFont;
+}
+
+void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
+    if (qsizetype(inside.size()) > MaxGroupBytes)
+        return;
+    QByteArray entries = bytesOf(inside).trimmed();
+    // Entries the writer adds must start after a separator.
+    if (!entries.isEmpty() && !entries.endsWith(';')) {
+        entries += ';';
+        ++colourCount;
+    }
+    m_groups.colourEntries = entries;
+    m_groups.colourCount = colourCount;
+}
+
+kept::DocumentGroups KeptCollector::documentGroups() const {
+    kept::DocumentGroups g = m_groups;
+    g.beforeBody = m_documentGroups;
+    if (!m_pageWords.isEmpty())
+        g.beforeBody += m_pageWords + "\r\n";
+    g.beforeBody += m_sectionGroups;
+    return g;
+}
+
+bool KeptCollector::takeItem() {
+    if (m_items >= MaxItems)
+        return false;
+    ++m_items;
+    return true;
+}
+
+std::optional<kept::Item> KeptCollector::picture(std::string_view pictGroup, std::string_view wholeGroup) {
+    if (qsizetype(wholeGroup.size()) > MaxGroupBytes || !takeItem())
+        return std::nullopt;
+    const Picture p = PictureReader::read(pictGroup);
+    kept::Item item;
+    item.rtf = bytesOf(wholeGroup);
+    item.sizePt = p.sizePt;
+    item.image = p.image;
+    item.kind = p.image.isNull() ? kept::Kind::Box : kept::Kind::Picture;
+    if (item.kind == kept::Kind::Picture && item.sizePt.isEmpty())
+        item.sizePt = QSizeF(p.image.width() * 0.75, p.image.height() * 0.75);
+    return item;
+}
+
+std::optional<kept::Item> KeptCollector::pictureWrapper(std::string_view group) {
+    return picture(findPict(group), group);
+}
+
+std::optional<kept::Item> KeptCollector::shape(std::string_view group) {
+    if (qsizetype(group.size()) > MaxGroupBytes || !takeItem())
+        return std::nullopt;
+    kept::Item item;
+    item.rtf = bytesOf(group);
+    item.kind = kept::Kind::Box;
+    const std::string_view pict = findPict(group);
+    if (!pict.empty()) {
+        const Picture p = PictureReader::read(pict);
+        item.sizePt = p.sizePt;
+        if (!p.image.isNull()) {
+            item.kind = kept::Kind::Picture;
+            item.image = p.image;
+        }
+        return item;
+    }
+    // No picture: the box takes the size the shape or object gives.
+    int left = 0, right = 0, top = 0, bottom = 0, objw = 0, objh = 0;
+    Tokenizer tok(group);
+    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
+        if (t.kind != Token::ControlWord || !t.hasParam)
+            continue;
+        const int v = qBound(-1000000, t.param, 1000000);
+        if (t.text == "shpleft")
+            left = v;
+        else if (t.text == "shpright")
+            right = v;
+        else if (t.text == "shptop")
+            top = v;
+        else if (t.text == "shpbottom")
+            bottom = v;
+        else if (t.text == "objw")
+            objw = v;
+        else if (t.text == "objh")
+            objh = v;
+    }
+    const double w = objw > 0 ? objw : right - left;
+    const double h = objh > 0 ? objh : bottom - top;
+    item.sizePt = QSizeF(qBound(0.0, w / TwipsPerPoint, PictureReader::MaxSidePt),
+                         qBound(0.0, h / TwipsPerPoint, PictureReader::MaxSidePt));
+    return item;
+}
+
+std::optional<kept::Item> KeptCollector::footnote(std::string_view group, bool automatic) {
+    if (qsizetype(group.size()) > MaxGroupBytes || !takeItem())
+        return std::nullopt;
+    kept::Item item;
+    item.kind = kept::Kind::Mark;
+    item.rtf = bytesOf(group);
+    const bool endnote = group.find("\\ftnalt") != std::string_view::npos;
+    if (automatic) {
+        item.prefix = "{\\super\\chftn}";
+        item.text = endnote ? QString::number(++m_endnotes) : QString::number(++m_footnotes);
+    }
+    // Otherwise the mark is the text just before it, shown already.
+    return item;
+}
+
+std::optional<kept::Item> KeptCollector::field(std::string_view group, const QString& result) {
+    if (qsizetype(group.size()) > MaxGroupBytes || !takeItem())
+        return std::nullopt;
+    kept::Item item;
+    item.kind = kept::Kind::Result;
+    item.rtf = bytesOf(group);
+    item.text = result;
+    return item;
+}
+
+} // namespace brimlox::rtf

@@ -1,0 +1,56 @@
+#pragma once
+// Turns the bytes of groups the editor cannot show into what it keeps: document groups
+// (headers, footers, information, style sheet) and page settings collected for writing back
+// before the body, and items in the text (pictures, footnotes, shapes, objects) made from the
+// bytes of their group. The parser finds the groups; this decides what each one becomes.
+
+#include "brimlox/keptcontent.h"
+
+#include <QByteArray>
+#include <QSet>
+
+#include <optional>
+#include <string_view>
+
+namespace brimlox::rtf {
+
+class KeptCollector {
+public:
+    // A group larger than this is not kept (no real header or picture comes near it).
+    static constexpr qsizetype MaxGroupBytes = 256 * 1024 * 1024;
+    // Items in the text beyond this count are dropped rather than kept.
+    static constexpr int MaxItems = 200000;
+
+    void addDocumentGroup(std::string_view group);
+    void addSectionGroup(std::string_view group); // headers and footers
+    // A page or section word; the first value of each word is kept.
+    void addPageWord(std::string_view word, bool hasParam, int param);
+    void setFontTable(std::string_view inside, int fontCount, int defaultFont);
+    void setColourTable(std::string_view inside, int colourCount);
+    kept::DocumentGroups documentGroups() const;
+
+    // \pict (alone or in \shppict): a picture, or a framed box when it cannot be decoded.
+    std::optional<kept::Item> picture(std::string_view pictGroup, std::string_view wholeGroup);
+    // \shppict: the picture inside it; the whole group is what is kept.
+    std::optional<kept::Item> pictureWrapper(std::string_view group);
+    // \shp and \object: their result picture, else a box of their size.
+    std::optional<kept::Item> shape(std::string_view group);
+    // \footnote: its reference mark; automatic: an automatic number stood just before it.
+    std::optional<kept::Item> footnote(std::string_view group, bool automatic);
+    // A field other than a link: its result text.
+    std::optional<kept::Item> field(std::string_view group, const QString& result);
+    // Shows one more kept item; false once MaxItems is reached.
+    bool takeItem();
+
+private:
+    kept::DocumentGroups m_groups;
+    QByteArray m_documentGroups;
+    QByteArray m_pageWords;
+    QByteArray m_sectionGroups;
+    QSet<QByteArray> m_wordsSeen;
+    int m_items = 0;
+    int m_footnotes = 0;
+    int m_endnotes = 0;
+};
+
+} // namespace brimlox::rtf

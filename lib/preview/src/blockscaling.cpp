@@ -1,0 +1,68 @@
+#include "blockscaling.h"
+
+#include <QHash>
+#include <QList>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <optional>
+
+namespace brimlox {
+
+namespace {
+
+QTextBlockFormat scaled(QTextBlockFormat f, double k) {
+    f.setLeftMargin(f.leftMargin() * k);
+    f.setRightMargin(f.rightMargin() * k);
+    f.setTextIndent(f.textIndent() * k);
+    f.setTopMargin(f.topMargin() * k);
+    f.setBottomMargin(f.bottomMargin() * k);
+    if (f.hasProperty(QTextFormat::LineHeight)) {
+        const int type = f.lineHeightType();
+        if (type == QTextBlockFormat::FixedHeight || type == QTextBlockFormat::MinimumHeight ||
+            type == QTextBlockFormat::LineDistanceHeight)
+            f.setLineHeight(f.lineHeight() * k, type);
+    }
+    if (f.hasProperty(QTextFormat::TabPositions)) {
+        QList<QTextOption::Tab> tabs = f.tabPositions();
+        for (QTextOption::Tab& t : tabs)
+            t.position *= k;
+        f.setTabPositions(tabs);
+    }
+    return f;
+}
+
+bool hasLengths(const QTextBlockFormat& f) {
+    return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 || f.topMargin() != 0 ||
+           f.bottomMargin() != 0 || f.hasProperty(QTextFormat::LineHeight) || f.hasProperty(QTextFormat::TabPositions);
+}
+
+} // namespace
+
+void scaleBlockLengths(QTextDocument* doc, double factor) {
+    if (factor == 1.0)
+        return;
+    // Blocks share formats: each distinct one is scaled once, and blocks without lengths
+    // are not touched.
+    QHash<int, std::optional<QTextBlockFormat>> done;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const int index = b.blockFormatIndex();
+        auto it = done.find(index);
+        if (it == done.end()) {
+            const QTextBlockFormat f = b.blockFormat();
+            it = done.insert(index, hasLengths(f) ? std::optional(scaled(f, factor)) : std::nullopt);
+        }
+        if (!it->has_value())
+            continue;
+        c.setPosition(b.position());
+        c.setBlockFormat(**it);
+    }
+    c.endEditBlock();
+}
+
+} // namespace brimlox

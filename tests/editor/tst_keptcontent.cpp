@@ -1,0 +1,392 @@
+// What the editor cannot show is kept: pictures, footnotes, fields, shapes and objects stand in
+// the text as one object each, document groups (headers, footers, information, page settings,
+// style sheet) go back before the body, links stay links; and saving writes all of it back.
+
+#include "brimlox/keptcontent.h"
+#include "brimlox/richedit.h"
+#include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
+#include "rtftokenizer.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QtTest>
+
+using namespace brimlox;
+
+namespace {
+
+QByteArray hexOf(const QByteArray& bytes) {
+    return bytes.toHex();
+}
+
+QByteArray imageBytes(const char* format, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
+}
+
+QByteArray pngPict(int goalW = 1440, int goalH = 720, const char* extra = "") {
+    return "{\\pict\\pngblip\\picw40\\pich20\\picwgoal" + QByteArray::number(goalW) + "\\pichgoal" +
+           QByteArray::number(goalH) + extra + " " + hexOf(imageBytes("PNG", QSize(40, 20))) + "}";
+}
+
+QByteArray doc(const QByteArray& body, const QByteArray& header = "") {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+           "{\\colortbl;\\red255\\green0\\blue0;}" +
+           header + "\\pard\\f0\\fs24 " + body + "\\par}";
+}
+
+struct Found {
+    kept::Kind kind;
+    QString text;
+    QSizeF sizePt;
+    QSize imageSize;
+};
+
+QList<Found> itemsOf(const QTextDocument& d) {
+    QList<Found> out;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!kept::isKept(f))
+                continue;
+            for (int i = 0; i < it.fragment().length(); ++i) {
+                const QImage image =
+                    d.resource(QTextDocument::ImageResource, QUrl(f.stringProperty(kept::ImageProperty))).value<QImage>();
+                out.append({kept::Kind(f.intProperty(kept::KindProperty)), f.stringProperty(kept::TextProperty),
+                            QSizeF(f.doubleProperty(kept::WidthProperty), f.doubleProperty(kept::HeightProperty)),
+                            image.isNull() ? QSize() : image.size()});
+            }
+        }
+    }
+    return out;
+}
+
+QString kinds(const QList<Found>& items) {
+    QStringList out;
+    for (const Found& f : items) {
+        switch (f.kind) {
+        case kept::Kind::Picture:
+            out << QStringLiteral("picture");
+            break;
+        case kept::Kind::Box:
+            out << QStringLiteral("box");
+            break;
+        case kept::Kind::Mark:
+            out << QStringLiteral("mark:") + f.text;
+            break;
+        case kept::Kind::Result:
+            out << QStringLiteral("result:") + f.text;
+            break;
+        }
+    }
+    return out.join(u' ');
+}
+
+QString visibleText(const QTextDocument& d) {
+    QString t = d.toPlainText();
+    t.remove(QChar::ObjectReplacementCharacter);
+    return t;
+}
+
+} // namespace
+
+class TestKeptContent : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsInText_data();
+    void itemsInText();
+    void pictureSizes_data();
+    void pictureSizes();
+    void documentGroupsKeptWithTheirFonts();
+    void links_data();
+    void links();
+    void deletingAnItemDeletesIt();
+    void copyWithinTheDocumentKeepsItems();
+    void plainTextDropsItems();
+    void ctrlClickOpensOnlyAddresses_data();
+    void ctrlClickOpensOnlyAddresses();
+    void hostileInput_data();
+    void hostileInput();
+};
+
+void TestKeptContent::itemsInText_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("keptBytes"); // must come back verbatim
+
+    const QByteArray png = pngPict();
+    QTest::newRow("png") << "A " + png + " B" << "picture" << "A  B" << png;
+    const QByteArray jpeg = "{\\pict\\jpegblip\\picwgoal1000\\pichgoal500 " + hexOf(imageBytes("JPEG", QSize(8, 4))) + "}";
+    QTest::newRow("jpeg") << "A" + jpeg << "picture" << "A" << jpeg;
+    const QByteArray wmf = "{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1134\\pichgoal567 0100090000}";
+    QTest::newRow("metafile is a box") << wmf << "box" << "" << wmf;
+    const QByteArray pair = "{\\*\\shppict" + png + "}";
+    QTest::newRow("shppict taken, nonshppict left")
+        << pair + "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}" << "picture" << "" << pair;
+    const QByteArray note = "{\\footnote\\pard\\plain{\\super\\chftn} The note.}";
+    QTest::newRow("footnote") << "Text{\\super\\chftn}" + note + " more" << "mark:1" << "Text more" << note;
+    const QByteArray notes = "{\\super\\chftn}{\\footnote\\ftnalt end one}x{\\super\\chftn}{\\footnote two}";
+    QTest::newRow("endnote and footnote numbered apart") << notes << "mark:1 mark:1" << "x"
+                                                         << QByteArray("{\\footnote\\ftnalt end one}");
+    const QByteArray page = "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}";
+    QTest::newRow("field shows its result") << "p. " + page << "result:3" << "p. " << page;
+    const QByteArray date = "{\\field{\\*\\fldinst DATE}{\\fldrslt 1.\\par 2.}}";
+    QTest::newRow("result across paragraphs is one item") << date << "result:1. 2." << "" << date;
+    const QByteArray picField = "{\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\"}{\\fldrslt " + png + "}}";
+    QTest::newRow("field showing a picture") << picField << "picture" << "" << picField;
+    const QByteArray shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn pib}{\\sv " +
+                             png + "}}}{\\shprslt nothing}}";
+    QTest::newRow("shape shows its picture") << shape << "picture" << "" << shape;
+    const QByteArray object = "{\\object\\objemb\\objw2000\\objh1000{\\*\\objclass Excel}{\\*\\objdata 0102}"
+                              "{\\result text of it}}";
+    QTest::newRow("object without picture is a box") << object << "box" << "" << object;
+}
+
+void TestKeptContent::itemsInText() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, kinds);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, keptBytes);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc(body), &d).isEmpty());
+    QCOMPARE(::kinds(itemsOf(d)), kinds);
+    QCOMPARE(visibleText(d), text);
+    const QByteArray saved = RtfWriter::write(&d);
+    QVERIFY2(saved.contains(keptBytes), saved.constData());
+    // Reading what was saved finds the same items and text.
+    QTextDocument again;
+    QVERIFY(RtfReader::read(saved, &again).isEmpty());
+    QCOMPARE(::kinds(itemsOf(again)), kinds);
+    QCOMPARE(visibleText(again), text);
+}
+
+void TestKeptContent::pictureSizes_data() {
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QSizeF>("sizePt");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::newRow("goal size") << pngPict(1440, 720) << QSizeF(72, 36) << QSize(40, 20);
+    QTest::newRow("scaled") << pngPict(1440, 720, "\\picscalex50\\picscaley200") << QSizeF(36, 72) << QSize(40, 20);
+    QTest::newRow("no goal: pixels at 96 dpi")
+        << "{\\pict\\pngblip " + hexOf(imageBytes("PNG", QSize(96, 48))) + "}" << QSizeF(72, 36) << QSize(96, 48);
+    QTest::newRow("huge goal capped") << pngPict(2000000000, 2000000000) << QSizeF(1584, 1584) << QSize(40, 20);
+    QTest::newRow("huge picw of a metafile capped")
+        << QByteArray("{\\pict\\wmetafile8\\picw999999999\\pich999999999 01}")
+        << QSizeF(32768 * 72.0 / 2540, 32768 * 72.0 / 2540) << QSize();
+    QTest::newRow("damaged png is a box")
+        << QByteArray("{\\pict\\pngblip\\picwgoal200\\pichgoal100 89504e470d0a1a0a0000}") << QSizeF(10, 5) << QSize();
+}
+
+void TestKeptContent::pictureSizes() {
+    QFETCH(QByteArray, pict);
+    QFETCH(QSizeF, sizePt);
+    QFETCH(QSize, imageSize);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc(pict), &d).isEmpty());
+    const QList<Found> items = itemsOf(d);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].sizePt, sizePt);
+    QCOMPARE(items[0].imageSize, imageSize);
+    QCOMPARE(items[0].kind, imageSize.isValid() ? kept::Kind::Picture : kept::Kind::Box);
+}
+
+void TestKeptContent::documentGroupsKeptWithTheirFonts() {
+    const QByteArray header = "{\\header\\pard\\f1 Head of page\\par}";
+    const QByteArray footer = "{\\footerl\\pard\\f1\\cf1 Left foot\\par}";
+    const QByteArray info = "{\\info{\\title The title}{\\author Someone}}";
+    const QByteArray styles = "{\\stylesheet{\\s0\\f1 Normal;}}";
+    const QByteArray page = "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1417\\margb1134";
+    const QByteArray rtf = doc("Body", styles + info + page + "\\sectd" + header + footer);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(rtf, &d).isEmpty());
+    QCOMPARE(d.toPlainText(), QStringLiteral("Body"));
+    QTextCursor(&d).insertText(QStringLiteral("New "));
+    const QByteArray saved = RtfWriter::write(&d);
+    for (const QByteArray& kept : {header, footer, info, styles, page})
+        QVERIFY2(saved.contains(kept), kept.constData());
+    // The groups name font 1 and colour 1: those numbers still mean Times New Roman and red.
+    QVERIFY(saved.contains("{\\f1\\froman Times New Roman;}"));
+    QVERIFY(saved.contains("{\\colortbl;\\red255\\green0\\blue0;"));
+    // The groups stand before the body, which is read as before.
+    QVERIFY(saved.indexOf(header) < saved.indexOf("New Body"));
+    QTextDocument again;
+    QVERIFY(RtfReader::read(saved, &again).isEmpty());
+    QCOMPARE(again.toPlainText(), QStringLiteral("New Body"));
+    QVERIFY(RtfWriter::write(&again).contains(header));
+}
+
+void TestKeptContent::links_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("web") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"https://example.org/a?b=1\"}"
+                                       "{\\fldrslt {\\ul\\cf1 the site}}}")
+                         << "https://example.org/a?b=1" << "the site";
+    QTest::newRow("instruction in pieces")
+        << QByteArray("{\\field{\\*\\fldinst {\\rtlch HYPER}{LINK \"mailto:a@b.sk\" }}{\\fldrslt mail}}")
+        << "mailto:a@b.sk" << "mail";
+    QTest::newRow("bookmark") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}{\\fldrslt Chapter}}")
+                              << "#_Toc1" << "Chapter";
+}
+
+void TestKeptContent::links() {
+    QFETCH(QByteArray, field);
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc("See " + field + " now"), &d).isEmpty());
+    QCOMPARE(d.toPlainText(), "See " + text + " now");
+    QTextCursor c(&d);
+    c.setPosition(5);
+    QVERIFY(c.charFormat().isAnchor());
+    QCOMPARE(c.charFormat().anchorHref(), target);
+    c.setPosition(3);
+    QVERIFY(!c.charFormat().isAnchor());
+    // Written back as a field whose result is the same text, read back as the same link.
+    QTextDocument again;
+    QVERIFY(RtfReader::read(RtfWriter::write(&d), &again).isEmpty());
+    QCOMPARE(again.toPlainText(), d.toPlainText());
+    QTextCursor a(&again);
+    a.setPosition(5);
+    QCOMPARE(a.charFormat().anchorHref(), target);
+    a.setPosition(5 + int(text.size()) + 1);
+    QVERIFY(!a.charFormat().isAnchor());
+}
+
+void TestKeptContent::deletingAnItemDeletesIt() {
+    const QByteArray note = "{\\footnote gone}";
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc("ab{\\super\\chftn}" + note + "cd"), &d).isEmpty());
+    QCOMPARE(itemsOf(d).size(), 1);
+    QTextCursor c(&d);
+    c.setPosition(2);
+    c.deleteChar();
+    QCOMPARE(d.toPlainText(), QStringLiteral("abcd"));
+    QVERIFY(!RtfWriter::write(&d).contains("gone"));
+    d.undo();
+    QVERIFY(RtfWriter::write(&d).contains(note));
+}
+
+void TestKeptContent::copyWithinTheDocumentKeepsItems() {
+    RichEdit edit;
+    edit.resize(400, 300);
+    const QByteArray png = pngPict();
+    const QByteArray page = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}";
+    QVERIFY(RtfReader::read(doc("x" + png + page + "y"), edit.document()).isEmpty());
+    edit.selectRange(0, 4); // x, picture, field, y
+    edit.copy();
+    QTextCursor c = edit.textCursor();
+    c.movePosition(QTextCursor::End);
+    edit.setTextCursor(c);
+    edit.paste();
+    QCOMPARE(kinds(itemsOf(*edit.document())), QStringLiteral("picture result:7 picture result:7"));
+    QCOMPARE(visibleText(*edit.document()), QStringLiteral("xyxy"));
+    const QByteArray saved = RtfWriter::write(edit.document());
+    QCOMPARE(saved.count(png), 2);
+    QCOMPARE(saved.count(page), 2);
+    // Text from elsewhere still pastes as text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    edit.paste();
+    QVERIFY(edit.document()->toPlainText().endsWith(QStringLiteral("plain")));
+}
+
+void TestKeptContent::plainTextDropsItems() {
+    RichEdit edit;
+    const QByteArray rtf = doc("a" + pngPict() + "{\\field{\\*\\fldinst HYPERLINK \"http://x.sk\"}{\\fldrslt link}}b",
+                               "{\\header head}\\paperw12000");
+    QVERIFY(RtfReader::read(rtf, edit.document()).isEmpty());
+    edit.resetToPlainFormatting();
+    QCOMPARE(edit.document()->toPlainText(), QStringLiteral("alinkb"));
+    QVERIFY(itemsOf(*edit.document()).isEmpty());
+    QTextCursor c(edit.document());
+    c.setPosition(2);
+    QVERIFY(!c.charFormat().isAnchor());
+    const QByteArray saved = RtfWriter::write(edit.document());
+    QVERIFY(!saved.contains("header"));
+    QVERIFY(!saved.contains("paperw"));
+    QVERIFY(!saved.contains("fldinst"));
+}
+
+void TestKeptContent::ctrlClickOpensOnlyAddresses_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("web") << "https://example.org/" << true;
+    QTest::newRow("mail") << "mailto:a@b.sk" << true;
+    QTest::newRow("bookmark inside") << "#_Toc1" << false;
+    QTest::newRow("no scheme") << "subor.exe" << false;
+    QTest::newRow("command scheme") << "javascript:alert(1)" << false;
+}
+
+void TestKeptContent::ctrlClickOpensOnlyAddresses() {
+    QFETCH(QString, target);
+    QFETCH(bool, opens);
+    RichEdit edit;
+    edit.resize(500, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QByteArray field = "{\\field{\\*\\fldinst HYPERLINK \"" + target.toUtf8() + "\"}{\\fldrslt LINKLINKLINK}}";
+    QVERIFY(RtfReader::read(doc(field), edit.document()).isEmpty());
+    QSignalSpy spy(&edit, &RichEdit::linkActivated);
+    QTextCursor c(edit.document());
+    c.setPosition(3);
+    const QPoint at = edit.cursorRect(c).center();
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(spy.count(), 0); // a plain click only moves the caret
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    QCOMPARE(spy.count(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(spy.at(0).at(0).toUrl(), QUrl(target));
+}
+
+void TestKeptContent::hostileInput_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "{\\footnote ";
+    QTest::newRow("footnotes nested 20000 deep, unclosed") << doc("a" + deep);
+    QTest::newRow("unclosed field") << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\b 3");
+    QTest::newRow("unclosed picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47");
+    QTest::newRow("field in field") << doc("{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");
+    QTest::newRow("picture claiming 2^30 pixels")
+        << doc("{\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200008000000080000806000000}");
+    QTest::newRow("binary picture data") << doc("{\\pict\\pngblip\\bin8 }}}{{{{}x");
+    QTest::newRow("header in the outer group") << QByteArray("{\\rtf1\\header x\\par}");
+    QTest::newRow("kept group in a skipped one") << doc("{\\*\\unknown{\\header a}{\\pict\\pngblip 00}}b");
+}
+
+void TestKeptContent::hostileInput() {
+    QFETCH(QByteArray, rtf);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(rtf, &d).isEmpty());
+    // What is written back is sound RTF: its braces balance and it reads again.
+    const QByteArray saved = RtfWriter::write(&d);
+    int depth = 0;
+    rtf::Tokenizer tok(std::string_view(saved.constData(), size_t(saved.size())));
+    for (rtf::Token t = tok.next(); t.kind != rtf::Token::End; t = tok.next()) {
+        if (t.kind == rtf::Token::GroupOpen)
+            ++depth;
+        else if (t.kind == rtf::Token::GroupClose)
+            QVERIFY(--depth >= 0);
+    }
+    QCOMPARE(depth, 0);
+    QTextDocument again;
+    QVERIFY(RtfReader::read(saved, &again).isEmpty());
+    QCOMPARE(visibleText(again), visibleText(d));
+}
+
+QTEST_MAIN(TestKeptContent)
+#include "tst_keptcontent.moc"

@@ -1,0 +1,154 @@
+// Pages show paragraphs and pictures where the editor shows them, in the same millimetres:
+// documents read from RTF, laid out for a 1200-dpi PDF printer and read back with pdftotext.
+
+#include "pdfwords.h"
+
+#include "brimlox/pageset.h"
+#include "brimlox/printerpagesink.h"
+#include "brimlox/richedit.h"
+#include "brimlox/rtfreader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace brimlox;
+
+namespace {
+
+constexpr double PtPerMm = 72.0 / 25.4;
+
+QByteArray pngPict(int widthTwips, int heightTwips) {
+    QImage image(QSize(20, 10), QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw20\\pich10\\picwgoal" + QByteArray::number(widthTwips) + "\\pichgoal" +
+           QByteArray::number(heightTwips) + " " + png.toHex() + "}";
+}
+
+// The words of every page of the document printed to PDF.
+QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf) {
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    if (!RtfReader::read(rtf, doc.get()).isEmpty())
+        return {};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), printer.resolution());
+    PrinterPageSink sink(&printer, QStringLiteral("Job"));
+    if (!pages.print(sink, 1, pages.pageCount(), 1).isEmpty())
+        return {};
+    return pdfWords(pdf);
+}
+
+const PdfWord* find(const QList<PdfWord>& words, const QString& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestPageLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void indentsOnPages_data();
+    void indentsOnPages();
+    void bulletedParagraphInTheEditor();
+    void picturesOnPages();
+};
+
+void TestPageLayout::indentsOnPages_data() {
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("leftPt");  // from the left edge of "Plain", NaN: not checked
+    QTest::addColumn<double>("rightPt"); // from the right edge of "Edge", NaN: not checked
+    const double no = qQNaN();
+    QTest::newRow("first line 10 mm") << QByteArray("\\pard\\fi567 First\\par") << "First" << 28.35 << no;
+    QTest::newRow("left 1 inch") << QByteArray("\\pard\\li1440 Left\\par") << "Left" << 72.0 << no;
+    QTest::newRow("right 1 inch") << QByteArray("\\pard\\qr\\ri1440 Right\\par") << "Right" << no << -72.0;
+    QTest::newRow("hanging bullet")
+        << QByteArray("{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\li720\\fi-720\\ls1 Bulleted\\par")
+        << "Bulleted" << 36.0 << no;
+    QTest::newRow("hanging, second line")
+        << QByteArray("\\pard\\li2880\\fi-1440 Hang\\line Second\\par") << "Second" << 144.0 << no;
+}
+
+void TestPageLayout::indentsOnPages() {
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, word);
+    QFETCH(double, leftPt);
+    QFETCH(double, rightPt);
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par\\pard\\qr Edge\\par" +
+                           paragraph + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* plain = find(pages[0], QStringLiteral("Plain"));
+    const PdfWord* edge = find(pages[0], QStringLiteral("Edge"));
+    const PdfWord* w = find(pages[0], word);
+    QVERIFY(plain && edge && w);
+    if (!qIsNaN(leftPt)) {
+        const double got = (w->boxMm.left() - plain->boxMm.left()) * PtPerMm;
+        QVERIFY2(qAbs(got - leftPt) < 1.0, qPrintable(QStringLiteral("left %1 pt").arg(got)));
+    }
+    if (!qIsNaN(rightPt)) {
+        const double got = (w->boxMm.right() - edge->boxMm.right()) * PtPerMm;
+        QVERIFY2(qAbs(got - rightPt) < 1.0, qPrintable(QStringLiteral("right %1 pt").arg(got)));
+    }
+}
+
+void TestPageLayout::bulletedParagraphInTheEditor() {
+    // The text of a bulleted \li720\fi-720 paragraph starts 720 twips (48 px) in, as on pages.
+    RichEdit edit;
+    edit.resize(600, 300);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par"
+                           "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\pard\\li720\\fi-720 Bulleted\\par}";
+    QVERIFY(RtfReader::read(rtf, edit.document()).isEmpty());
+    QTextCursor plain(edit.document()), bulleted(edit.document());
+    bulleted.setPosition(edit.document()->findBlockByNumber(1).position());
+    QVERIFY(edit.document()->findBlockByNumber(1).textList());
+    const int got = edit.cursorRect(bulleted).left() - edit.cursorRect(plain).left();
+    QVERIFY2(qAbs(got - 48) <= 2, qPrintable(QString::number(got)));
+}
+
+void TestPageLayout::picturesOnPages() {
+    QTemporaryDir dir;
+    // A 2 x 1 inch picture in a line of text; then four 4-inch-tall pictures, two to a page.
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Above\\par Before" +
+                     pngPict(2880, 1440) + "After\\par Below\\par";
+    for (int i = 0; i < 4; ++i)
+        rtf += pngPict(1440, 5760) + "Tall" + QByteArray::number(i) + "\\par ";
+    rtf += "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 3);
+    const PdfWord* before = find(pages[0], QStringLiteral("Before"));
+    const PdfWord* after = find(pages[0], QStringLiteral("After"));
+    const PdfWord* above = find(pages[0], QStringLiteral("Above"));
+    const PdfWord* below = find(pages[0], QStringLiteral("Below"));
+    QVERIFY(before && after && above && below);
+    const double gap = (after->boxMm.left() - before->boxMm.right()) * PtPerMm;
+    QVERIFY2(qAbs(gap - 144) < 1.0, qPrintable(QString::number(gap)));
+    // The picture's line is an inch tall: it stands on the text's baseline.
+    const double lineDrop = (below->boxMm.top() - above->boxMm.top()) * PtPerMm;
+    QVERIFY2(lineDrop > 72 + 12 && lineDrop < 72 + 3 * 14, qPrintable(QString::number(lineDrop)));
+    QVERIFY(find(pages[1], QStringLiteral("Tall1")) && find(pages[2], QStringLiteral("Tall3")));
+}
+
+QTEST_MAIN(TestPageLayout)
+#include "tst_pagelayout.moc"
