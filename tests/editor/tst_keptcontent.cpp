@@ -65,10 +65,12 @@ QList<Found> itemsOf(const QTextDocument& d) {
                 continue;
             for (int i = 0; i < it.fragment().length(); ++i) {
                 const QImage image =
-                    d.resource(QTextDocument::ImageResource, QUrl(f.stringProperty(kept::ImageProperty))).value<QImage>();
-                out.append({kept::Kind(f.intProperty(kept::KindProperty)), f.stringProperty(kept::TextProperty),
-                            QSizeF(f.doubleProperty(kept::WidthProperty), f.doubleProperty(kept::HeightProperty)),
-                            image.isNull() ? QSize() : image.size()});
+                    d.resource(QTextDocument::ImageResource, QUrl(f.stringProperty(kept::ImageProperty)))
+                        .value<QImage>();
+                out.append(
+                    {kept::Kind(f.intProperty(kept::KindProperty)), f.stringProperty(kept::TextProperty),
+                     QSizeF(f.doubleProperty(kept::WidthProperty), f.doubleProperty(kept::HeightProperty)),
+                     image.isNull() ? QSize() : image.size()});
             }
         }
     }
@@ -130,31 +132,46 @@ void TestKeptContent::itemsInText_data() {
     QTest::addColumn<QByteArray>("keptBytes"); // must come back verbatim
 
     const QByteArray png = pngPict();
-    QTest::newRow("png") << "A " + png + " B" << "picture" << "A  B" << png;
-    const QByteArray jpeg = "{\\pict\\jpegblip\\picwgoal1000\\pichgoal500 " + hexOf(imageBytes("JPEG", QSize(8, 4))) + "}";
-    QTest::newRow("jpeg") << "A" + jpeg << "picture" << "A" << jpeg;
+    QTest::newRow("png") << "A " + png + " B"
+                         << "picture"
+                         << "A  B" << png;
+    const QByteArray jpeg =
+        "{\\pict\\jpegblip\\picwgoal1000\\pichgoal500 " + hexOf(imageBytes("JPEG", QSize(8, 4))) + "}";
+    QTest::newRow("jpeg") << "A" + jpeg << "picture"
+                          << "A" << jpeg;
     const QByteArray wmf = "{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1134\\pichgoal567 0100090000}";
-    QTest::newRow("metafile is a box") << wmf << "box" << "" << wmf;
+    QTest::newRow("metafile is a box") << wmf << "box"
+                                       << "" << wmf;
     const QByteArray pair = "{\\*\\shppict" + png + "}";
     QTest::newRow("shppict taken, nonshppict left")
-        << pair + "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}" << "picture" << "" << pair;
+        << pair + "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}"
+        << "picture"
+        << "" << pair;
     const QByteArray note = "{\\footnote\\pard\\plain{\\super\\chftn} The note.}";
-    QTest::newRow("footnote") << "Text{\\super\\chftn}" + note + " more" << "mark:1" << "Text more" << note;
+    QTest::newRow("footnote") << "Text{\\super\\chftn}" + note + " more"
+                              << "mark:1"
+                              << "Text more" << note;
     const QByteArray notes = "{\\super\\chftn}{\\footnote\\ftnalt end one}x{\\super\\chftn}{\\footnote two}";
-    QTest::newRow("endnote and footnote numbered apart") << notes << "mark:1 mark:1" << "x"
-                                                         << QByteArray("{\\footnote\\ftnalt end one}");
+    QTest::newRow("endnote and footnote numbered apart") << notes << "mark:1 mark:1"
+                                                         << "x" << QByteArray("{\\footnote\\ftnalt end one}");
     const QByteArray page = "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}";
-    QTest::newRow("field shows its result") << "p. " + page << "result:3" << "p. " << page;
+    QTest::newRow("field shows its result") << "p. " + page << "result:3"
+                                            << "p. " << page;
     const QByteArray date = "{\\field{\\*\\fldinst DATE}{\\fldrslt 1.\\par 2.}}";
-    QTest::newRow("result across paragraphs is one item") << date << "result:1. 2." << "" << date;
+    QTest::newRow("result across paragraphs is one item") << date << "result:1. 2."
+                                                          << "" << date;
     const QByteArray picField = "{\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\"}{\\fldrslt " + png + "}}";
-    QTest::newRow("field showing a picture") << picField << "picture" << "" << picField;
-    const QByteArray shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn pib}{\\sv " +
-                             png + "}}}{\\shprslt nothing}}";
-    QTest::newRow("shape shows its picture") << shape << "picture" << "" << shape;
+    QTest::newRow("field showing a picture") << picField << "picture"
+                                             << "" << picField;
+    const QByteArray shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn pib}{\\sv " + png +
+        "}}}{\\shprslt nothing}}";
+    QTest::newRow("shape shows its picture") << shape << "picture"
+                                             << "" << shape;
     const QByteArray object = "{\\object\\objemb\\objw2000\\objh1000{\\*\\objclass Excel}{\\*\\objdata 0102}"
                               "{\\result text of it}}";
-    QTest::newRow("object without picture is a box") << object << "box" << "" << object;
+    QTest::newRow("object without picture is a box") << object << "box"
+                                                     << "" << object;
 }
 
 void TestKeptContent::itemsInText() {
@@ -168,6 +185,10 @@ void TestKeptContent::itemsInText() {
     QCOMPARE(visibleText(d), text);
     const QByteArray saved = RtfWriter::write(&d);
     QVERIFY2(saved.contains(keptBytes), saved.constData());
+    // The copy the pages are laid out from shows and keeps the same items.
+    const std::unique_ptr<QTextDocument> copy(d.clone());
+    QCOMPARE(::kinds(itemsOf(*copy)), kinds);
+    QVERIFY(RtfWriter::write(copy.get()).contains(keptBytes));
     // Reading what was saved finds the same items and text.
     QTextDocument again;
     QVERIFY(RtfReader::read(saved, &again).isEmpty());
@@ -180,15 +201,19 @@ void TestKeptContent::pictureSizes_data() {
     QTest::addColumn<QSizeF>("sizePt");
     QTest::addColumn<QSize>("imageSize");
     QTest::newRow("goal size") << pngPict(1440, 720) << QSizeF(72, 36) << QSize(40, 20);
-    QTest::newRow("scaled") << pngPict(1440, 720, "\\picscalex50\\picscaley200") << QSizeF(36, 72) << QSize(40, 20);
+    QTest::newRow("scaled") << pngPict(1440, 720, "\\picscalex50\\picscaley200") << QSizeF(36, 72)
+                            << QSize(40, 20);
     QTest::newRow("no goal: pixels at 96 dpi")
-        << "{\\pict\\pngblip " + hexOf(imageBytes("PNG", QSize(96, 48))) + "}" << QSizeF(72, 36) << QSize(96, 48);
-    QTest::newRow("huge goal capped") << pngPict(2000000000, 2000000000) << QSizeF(1584, 1584) << QSize(40, 20);
+        << "{\\pict\\pngblip " + hexOf(imageBytes("PNG", QSize(96, 48))) + "}" << QSizeF(72, 36)
+        << QSize(96, 48);
+    QTest::newRow("huge goal capped")
+        << pngPict(2000000000, 2000000000) << QSizeF(1584, 1584) << QSize(40, 20);
     QTest::newRow("huge picw of a metafile capped")
         << QByteArray("{\\pict\\wmetafile8\\picw999999999\\pich999999999 01}")
         << QSizeF(32768 * 72.0 / 2540, 32768 * 72.0 / 2540) << QSize();
     QTest::newRow("damaged png is a box")
-        << QByteArray("{\\pict\\pngblip\\picwgoal200\\pichgoal100 89504e470d0a1a0a0000}") << QSizeF(10, 5) << QSize();
+        << QByteArray("{\\pict\\pngblip\\picwgoal200\\pichgoal100 89504e470d0a1a0a0000}") << QSizeF(10, 5)
+        << QSize();
 }
 
 void TestKeptContent::pictureSizes() {
@@ -235,12 +260,16 @@ void TestKeptContent::links_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("web") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"https://example.org/a?b=1\"}"
                                        "{\\fldrslt {\\ul\\cf1 the site}}}")
-                         << "https://example.org/a?b=1" << "the site";
+                         << "https://example.org/a?b=1"
+                         << "the site";
     QTest::newRow("instruction in pieces")
         << QByteArray("{\\field{\\*\\fldinst {\\rtlch HYPER}{LINK \"mailto:a@b.sk\" }}{\\fldrslt mail}}")
-        << "mailto:a@b.sk" << "mail";
-    QTest::newRow("bookmark") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}{\\fldrslt Chapter}}")
-                              << "#_Toc1" << "Chapter";
+        << "mailto:a@b.sk"
+        << "mail";
+    QTest::newRow("bookmark") << QByteArray(
+                                     "{\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}{\\fldrslt Chapter}}")
+                              << "#_Toc1"
+                              << "Chapter";
 }
 
 void TestKeptContent::links() {
@@ -306,8 +335,9 @@ void TestKeptContent::copyWithinTheDocumentKeepsItems() {
 
 void TestKeptContent::plainTextDropsItems() {
     RichEdit edit;
-    const QByteArray rtf = doc("a" + pngPict() + "{\\field{\\*\\fldinst HYPERLINK \"http://x.sk\"}{\\fldrslt link}}b",
-                               "{\\header head}\\paperw12000");
+    const QByteArray rtf =
+        doc("a" + pngPict() + "{\\field{\\*\\fldinst HYPERLINK \"http://x.sk\"}{\\fldrslt link}}b",
+            "{\\header head}\\paperw12000");
     QVERIFY(RtfReader::read(rtf, edit.document()).isEmpty());
     edit.resetToPlainFormatting();
     QCOMPARE(edit.document()->toPlainText(), QStringLiteral("alinkb"));
@@ -338,7 +368,8 @@ void TestKeptContent::ctrlClickOpensOnlyAddresses() {
     edit.resize(500, 200);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    QByteArray field = "{\\field{\\*\\fldinst HYPERLINK \"" + target.toUtf8() + "\"}{\\fldrslt LINKLINKLINK}}";
+    QByteArray field =
+        "{\\field{\\*\\fldinst HYPERLINK \"" + target.toUtf8() + "\"}{\\fldrslt LINKLINKLINK}}";
     QVERIFY(RtfReader::read(doc(field), edit.document()).isEmpty());
     QSignalSpy spy(&edit, &RichEdit::linkActivated);
     QTextCursor c(edit.document());
@@ -360,7 +391,8 @@ void TestKeptContent::hostileInput_data() {
     QTest::newRow("footnotes nested 20000 deep, unclosed") << doc("a" + deep);
     QTest::newRow("unclosed field") << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\b 3");
     QTest::newRow("unclosed picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47");
-    QTest::newRow("field in field") << doc("{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");
+    QTest::newRow("field in field") << doc(
+        "{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");
     QTest::newRow("picture claiming 2^30 pixels")
         << doc("{\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200008000000080000806000000}");
     QTest::newRow("binary picture data") << doc("{\\pict\\pngblip\\bin8 }}}{{{{}x");

@@ -2,6 +2,7 @@
 // as many tables, cells, pictures, list items, footnotes, headers, footers and links as reading
 // the original. Counts per kind, summed over the corpus, are printed and compared.
 
+#include "brimlox/documentio.h"
 #include "brimlox/keptcontent.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
@@ -22,8 +23,8 @@ using namespace brimlox;
 namespace {
 
 enum Kind { Tables, Cells, Pictures, ListItems, Footnotes, Headers, Footers, Links, Fields, KindCount };
-const std::array<const char*, KindCount> KindNames = {"tables",    "cells",   "pictures", "list items", "footnotes",
-                                                      "headers",   "footers", "links",    "fields"};
+const std::array<const char*, KindCount> KindNames = {
+    "tables", "cells", "pictures", "list items", "footnotes", "headers", "footers", "links", "fields"};
 
 using Counts = std::array<qint64, KindCount>;
 
@@ -95,10 +96,8 @@ void TestRichCorpus::savingKeepsEveryKind() {
     int files = 0;
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
         QTextDocument first;
-        QVERIFY(RtfReader::read(f.readAll(), &first).isEmpty());
+        QVERIFY(documentio::loadFile(path, false, &first).isEmpty());
         QTextDocument second;
         QVERIFY(RtfReader::read(RtfWriter::write(&first), &second).isEmpty());
         const Counts a = countsOf(first), b = countsOf(second);
@@ -106,7 +105,10 @@ void TestRichCorpus::savingKeepsEveryKind() {
             original[k] += a[k];
             saved[k] += b[k];
             if (b[k] < a[k])
-                losses << QStringLiteral("%1: %2 %3 of %4").arg(QDir(corpus).relativeFilePath(path), KindNames[k]).arg(b[k]).arg(a[k]);
+                losses << QStringLiteral("%1: %2 %3 of %4")
+                              .arg(QDir(corpus).relativeFilePath(path), KindNames[k])
+                              .arg(b[k])
+                              .arg(a[k]);
         }
         ++files;
     }

@@ -3,6 +3,7 @@
 
 #include "pdfwords.h"
 
+#include "brimlox/documentio.h"
 #include "brimlox/pageset.h"
 #include "brimlox/printerpagesink.h"
 #include "brimlox/richedit.h"
@@ -35,11 +36,17 @@ QByteArray pngPict(int widthTwips, int heightTwips) {
 
 // The words of every page of the document printed to PDF.
 QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf) {
+    // Read as the program reads a file.
+    const QString path = pdf + QStringLiteral(".rtf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+        return {};
+    file.close();
     auto doc = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     doc->setDefaultFont(font);
-    if (!RtfReader::read(rtf, doc.get()).isEmpty())
+    if (!documentio::loadFile(path, false, doc.get()).isEmpty())
         return {};
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -81,7 +88,8 @@ void TestPageLayout::indentsOnPages_data() {
     QTest::newRow("right 1 inch") << QByteArray("\\pard\\qr\\ri1440 Right\\par") << "Right" << no << -72.0;
     QTest::newRow("hanging bullet")
         << QByteArray("{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}}}"
-                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\li720\\fi-720\\ls1 Bulleted\\par")
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\li720\\fi-720\\ls1 "
+                      "Bulleted\\par")
         << "Bulleted" << 36.0 << no;
     QTest::newRow("hanging, second line")
         << QByteArray("\\pard\\li2880\\fi-1440 Hang\\line Second\\par") << "Second" << 144.0 << no;
@@ -93,8 +101,9 @@ void TestPageLayout::indentsOnPages() {
     QFETCH(double, leftPt);
     QFETCH(double, rightPt);
     QTemporaryDir dir;
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par\\pard\\qr Edge\\par" +
-                           paragraph + "}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par\\pard\\qr Edge\\par" +
+        paragraph + "}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
     const PdfWord* plain = find(pages[0], QStringLiteral("Plain"));
@@ -117,9 +126,14 @@ void TestPageLayout::bulletedParagraphInTheEditor() {
     edit.resize(600, 300);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par"
-                           "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\pard\\li720\\fi-720 Bulleted\\par}";
-    QVERIFY(RtfReader::read(rtf, edit.document()).isEmpty());
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par"
+        "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\pard\\li720\\fi-720 Bulleted\\par}";
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("b.rtf")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size());
+    file.close();
+    QVERIFY(edit.loadFromFile(file.fileName()).isEmpty());
     QTextCursor plain(edit.document()), bulleted(edit.document());
     bulleted.setPosition(edit.document()->findBlockByNumber(1).position());
     QVERIFY(edit.document()->findBlockByNumber(1).textList());
@@ -129,14 +143,14 @@ void TestPageLayout::bulletedParagraphInTheEditor() {
 
 void TestPageLayout::picturesOnPages() {
     QTemporaryDir dir;
-    // A 2 x 1 inch picture in a line of text; then four 4-inch-tall pictures, two to a page.
+    // A 2 x 1 inch picture in a line of text; then four 6-inch-tall pictures, one to a page.
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Above\\par Before" +
                      pngPict(2880, 1440) + "After\\par Below\\par";
     for (int i = 0; i < 4; ++i)
-        rtf += pngPict(1440, 5760) + "Tall" + QByteArray::number(i) + "\\par ";
+        rtf += pngPict(1440, 8640) + "Tall" + QByteArray::number(i) + "\\par ";
     rtf += "}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
-    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.size(), 4);
     const PdfWord* before = find(pages[0], QStringLiteral("Before"));
     const PdfWord* after = find(pages[0], QStringLiteral("After"));
     const PdfWord* above = find(pages[0], QStringLiteral("Above"));
@@ -147,7 +161,8 @@ void TestPageLayout::picturesOnPages() {
     // The picture's line is an inch tall: it stands on the text's baseline.
     const double lineDrop = (below->boxMm.top() - above->boxMm.top()) * PtPerMm;
     QVERIFY2(lineDrop > 72 + 12 && lineDrop < 72 + 3 * 14, qPrintable(QString::number(lineDrop)));
-    QVERIFY(find(pages[1], QStringLiteral("Tall1")) && find(pages[2], QStringLiteral("Tall3")));
+    QVERIFY(find(pages[0], QStringLiteral("Tall0")) && find(pages[1], QStringLiteral("Tall1")) &&
+            find(pages[3], QStringLiteral("Tall3")));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -54,8 +54,9 @@ public:
             const QFontMetricsF sm = pd ? QFontMetricsF(shown, pd) : QFontMetricsF(shown);
             // The item stands on the baseline; its height is the line's ascent, so it never
             // makes the line taller than its text.
-            return QSizeF(qMax(sm.horizontalAdvance(f.stringProperty(TextProperty)), fm.averageCharWidth() / 2),
-                          fm.ascent());
+            return QSizeF(
+                qMax(sm.horizontalAdvance(f.stringProperty(TextProperty)), fm.averageCharWidth() / 2),
+                fm.ascent());
         }
         const double scale = devicePixelsPerPoint(doc);
         const double w = qMax(MinBoxPt, f.doubleProperty(WidthProperty));
@@ -63,7 +64,8 @@ public:
         return QSizeF(w * scale, h * scale);
     }
 
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat& f) override {
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
+                    const QTextFormat& f) override {
         const auto kind = Kind(f.intProperty(KindProperty));
         if (kind == Kind::Mark || kind == Kind::Result) {
             const QTextCharFormat cf = f.toCharFormat();
@@ -80,7 +82,8 @@ public:
             return;
         }
         if (kind == Kind::Picture) {
-            const QVariant v = doc->resource(QTextDocument::ImageResource, QUrl(f.stringProperty(ImageProperty)));
+            const QVariant v =
+                doc->resource(QTextDocument::ImageResource, QUrl(f.stringProperty(ImageProperty)));
             const QImage image = v.value<QImage>();
             if (!image.isNull()) {
                 painter->drawImage(rect, image);
@@ -194,8 +197,9 @@ bool hasKeptContent(const QTextDocument* doc) {
 
 QUrl linkUrl(const QString& target) {
     const QUrl url(target.trimmed(), QUrl::StrictMode);
-    static const QStringList Openable = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                         QStringLiteral("mailto"), QStringLiteral("file")};
+    static const QStringList Openable = {QStringLiteral("http"), QStringLiteral("https"),
+                                         QStringLiteral("ftp"), QStringLiteral("mailto"),
+                                         QStringLiteral("file")};
     if (!url.isValid() || !Openable.contains(url.scheme().toLower()))
         return {};
     return url;

@@ -36,7 +36,9 @@ public:
     const QHash<QUrl, std::pair<int, QVariant>>& resources() const { return m_resources; }
 
 protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType) const override { return m_standard->data(mimeType); }
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        return m_standard->data(mimeType);
+    }
 
 private:
     void collectResources(const QTextCursor& selection) {
@@ -51,7 +53,8 @@ private:
                 if (!kept::isKept(f))
                     continue;
                 const QUrl raw(f.stringProperty(kept::RawProperty));
-                m_resources.insert(raw, {QTextDocument::UserResource, doc->resource(QTextDocument::UserResource, raw)});
+                m_resources.insert(
+                    raw, {QTextDocument::UserResource, doc->resource(QTextDocument::UserResource, raw)});
                 if (f.hasProperty(kept::ImageProperty)) {
                     const QUrl image(f.stringProperty(kept::ImageProperty));
                     m_resources.insert(image, {QTextDocument::ImageResource,

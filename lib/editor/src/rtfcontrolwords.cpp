@@ -194,6 +194,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"rtlmark", Word::Rtlmark},
     {"sect", Word::Sect},
     {"shp", Word::Shp},
+    {"shpgrp", Word::Shp},
     {"shpinst", Word::SkipDestination},
     {"shppict", Word::ShpPict},
     {"shprslt", Word::SkipDestination},

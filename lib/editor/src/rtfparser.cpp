@@ -591,7 +591,8 @@ void Parser::text(std::string_view bytes) {
     const Dest d = st().dest;
     if (d == Dest::FldInst) {
         if (m_field.instruction.size() < 4096)
-            m_field.instruction += QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
+            m_field.instruction +=
+                QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
         return;
     }
     if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText) {
@@ -911,7 +912,8 @@ bool Parser::keptWord(Word w, const Token& t) {
         }
         return true;
     case Word::FldInst:
-        if (m_field.active && !m_field.link && m_field.instruction.isEmpty() && m_stack.size() == m_field.depth + 1)
+        if (m_field.active && !m_field.link && m_field.instruction.isEmpty() &&
+            m_stack.size() == m_field.depth + 1)
             s.dest = Dest::FldInst;
         else
             skipGroup();
@@ -1005,13 +1007,18 @@ void Parser::finishTables() {
         return;
     const std::size_t end = m_tok->position() > 0 ? m_tok->position() - 1 : 0; // the closing brace
     if (st().dest == Dest::FontTable && end >= m_fontTableStart) {
-        int count = 0;
+        qint64 count = 0;
         for (auto it = m_fonts.constBegin(); it != m_fonts.constEnd(); ++it)
-            count = qMax(count, it.key() + 1);
-        m_kept.setFontTable(m_data.substr(m_fontTableStart, end - m_fontTableStart), qMax(0, count),
-                            m_haveDefaultFont ? m_defaultFont : -1);
+            count = qMax(count, qint64(it.key()) + 1);
+        // Font numbers far beyond any real table are not kept: the writer numbers its own
+        // fonts after the original ones.
+        constexpr qint64 MaxFontNumber = 1 << 20;
+        if (count <= MaxFontNumber)
+            m_kept.setFontTable(m_data.substr(m_fontTableStart, end - m_fontTableStart), int(count),
+                                m_haveDefaultFont ? m_defaultFont : -1);
     } else if (st().dest == Dest::ColorTable && end >= m_colourTableStart) {
-        m_kept.setColourTable(m_data.substr(m_colourTableStart, end - m_colourTableStart), int(m_colours.size()));
+        m_kept.setColourTable(m_data.substr(m_colourTableStart, end - m_colourTableStart),
+                              int(m_colours.size()));
     }
 }
 

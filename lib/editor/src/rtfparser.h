@@ -78,7 +78,15 @@ private:
     void hexByte(unsigned char b);
 
     // What becomes of a skipped group's bytes.
-    enum class Skip : unsigned char { Drop, DocumentGroup, SectionGroup, Picture, PictureWrapper, Shape, Footnote };
+    enum class Skip : unsigned char {
+        Drop,
+        DocumentGroup,
+        SectionGroup,
+        Picture,
+        PictureWrapper,
+        Shape,
+        Footnote
+    };
 
     // A field being read: its bytes are kept unless it is a link, whose result is shown as text.
     struct Field {

@@ -75,8 +75,8 @@ Picture PictureReader::read(std::string_view group) {
                 p.format = Picture::Format::Png;
             else if (w == "jpegblip")
                 p.format = Picture::Format::Jpeg;
-            else if (w == "wmetafile" || w == "emfblip" || w == "dibitmap" || w == "wbitmap" || w == "macpict" ||
-                     w == "pmmetafile" || w == "wbmbitspixel")
+            else if (w == "wmetafile" || w == "emfblip" || w == "dibitmap" || w == "wbitmap" ||
+                     w == "macpict" || w == "pmmetafile" || w == "wbmbitspixel")
                 p.format = p.format == Picture::Format::Unknown ? Picture::Format::Other : p.format;
             else if (w == "picw")
                 picw = qBound(0, v, MaxPixels);

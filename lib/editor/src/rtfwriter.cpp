@@ -221,7 +221,8 @@ private:
     }
 
     void writeCharFormat(QByteArray& out, const CharKey& k) {
-        out += "\\plain\\f" + QByteArray::number(k.font + m_fontBase) + "\\fs" + QByteArray::number(k.halfPoints);
+        out += "\\plain\\f" + QByteArray::number(k.font + m_fontBase) + "\\fs" +
+               QByteArray::number(k.halfPoints);
         if (k.color)
             out += "\\cf" + QByteArray::number(k.color);
         if (k.bold)

@@ -37,7 +37,8 @@ QTextBlockFormat scaled(QTextBlockFormat f, double k) {
 
 bool hasLengths(const QTextBlockFormat& f) {
     return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 || f.topMargin() != 0 ||
-           f.bottomMargin() != 0 || f.hasProperty(QTextFormat::LineHeight) || f.hasProperty(QTextFormat::TabPositions);
+           f.bottomMargin() != 0 || f.hasProperty(QTextFormat::LineHeight) ||
+           f.hasProperty(QTextFormat::TabPositions);
 }
 
 } // namespace

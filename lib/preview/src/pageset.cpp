@@ -1,7 +1,7 @@
 #include "brimlox/pageset.h"
 
-#include "brimlox/pagesink.h"
 #include "brimlox/keptcontent.h"
+#include "brimlox/pagesink.h"
 
 #include "blockscaling.h"
 

@@ -35,13 +35,13 @@ enum class Kind : int {
 
 enum Property : int {
     KindProperty = QTextFormat::UserProperty + 40,
-    RawProperty,     // QString: name of the resource holding the RTF bytes
-    ImageProperty,   // QString: name of the image resource (Picture)
-    TextProperty,    // QString: shown text (Mark, Result)
-    WidthProperty,   // double: shown width in points (Picture, Box)
-    HeightProperty,  // double: shown height in points (Picture, Box)
-    LinkProperty,    // QString on text: the target of a hyperlink field shown as that text
-    PrefixProperty,  // QByteArray written before the bytes (the automatic footnote mark)
+    RawProperty,         // QString: name of the resource holding the RTF bytes
+    ImageProperty,       // QString: name of the image resource (Picture)
+    TextProperty,        // QString: shown text (Mark, Result)
+    WidthProperty,       // double: shown width in points (Picture, Box)
+    HeightProperty,      // double: shown height in points (Picture, Box)
+    LinkProperty,        // QString on text: the target of a hyperlink field shown as that text
+    PrefixProperty,      // QByteArray written before the bytes (the automatic footnote mark)
     InstructionProperty, // QString on link text: the field instruction it came from
 };
 
