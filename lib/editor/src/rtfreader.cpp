@@ -22,8 +22,10 @@ QString RtfReader::read(const QByteArray& bytes, QTextDocument* doc) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false); // loading is not an edit the user can undo
     doc->clear();
+    // The kept items' layout handler is installed by whoever lays the document out (the
+    // editor control, the pages): asking for a layout here would make every insertion below
+    // update it, many times slower on a large document.
     kept::forgetDocumentGroups(doc);
-    kept::install(doc);
     {
         QTextCursor batch(doc);
         batch.beginEditBlock();
