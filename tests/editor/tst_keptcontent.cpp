@@ -154,15 +154,22 @@ void TestKeptContent::itemsInText_data() {
     const QByteArray notes = "{\\super\\chftn}{\\footnote\\ftnalt end one}x{\\super\\chftn}{\\footnote two}";
     QTest::newRow("endnote and footnote numbered apart") << notes << "mark:1 mark:1"
                                                          << "x" << QByteArray("{\\footnote\\ftnalt end one}");
-    const QByteArray page = "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}";
-    QTest::newRow("field shows its result") << "p. " + page << "result:3"
-                                            << "p. " << page;
-    const QByteArray date = "{\\field{\\*\\fldinst DATE}{\\fldrslt 1.\\par 2.}}";
-    QTest::newRow("result across paragraphs is one item") << date << "result:1. 2."
-                                                          << "" << date;
-    const QByteArray picField = "{\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\"}{\\fldrslt " + png + "}}";
-    QTest::newRow("field showing a picture") << picField << "picture"
-                                             << "" << picField;
+    // A field's result is text (found by searches, edited like text); the field goes around it.
+    const QByteArray page = "{\\field\\flddirty{\\*\\fldinst { PAGE }}";
+    QTest::newRow("field shows its result") << "p. " + page + "{\\fldrslt {\\b 3}}} of"
+                                            << ""
+                                            << "p. 3 of" << page + "{\\fldrslt \\plain";
+    const QByteArray toc = "{\\field{\\*\\fldinst TOC \\\\o}";
+    QTest::newRow("result across paragraphs is one field") << toc + "{\\fldrslt One\\par Two}}\\par After"
+                                                           << ""
+                                                           << "One\nTwo\nAfter" << toc + "{\\fldrslt ";
+    const QByteArray picField = "{\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\"}";
+    QTest::newRow("field showing a picture") << picField + "{\\fldrslt " + png + "}}"
+                                             << "picture"
+                                             << "" << picField + "{\\fldrslt \\plain";
+    const QByteArray empty = "{\\field{\\*\\fldinst NUMPAGES}}";
+    QTest::newRow("field without result is one item") << "a" + empty << "result:"
+                                                      << "a" << empty;
     const QByteArray shape =
         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn pib}{\\sv " + png +
         "}}}{\\shprslt nothing}}";
@@ -184,7 +191,7 @@ void TestKeptContent::itemsInText() {
     QCOMPARE(::kinds(itemsOf(d)), kinds);
     QCOMPARE(visibleText(d), text);
     const QByteArray saved = RtfWriter::write(&d);
-    QVERIFY2(saved.contains(keptBytes), saved.constData());
+    QVERIFY2(saved.count(keptBytes) == 1, saved.constData());
     // The copy the pages are laid out from shows and keeps the same items.
     const std::unique_ptr<QTextDocument> copy(d.clone());
     QCOMPARE(::kinds(itemsOf(*copy)), kinds);
@@ -314,16 +321,16 @@ void TestKeptContent::copyWithinTheDocumentKeepsItems() {
     RichEdit edit;
     edit.resize(400, 300);
     const QByteArray png = pngPict();
-    const QByteArray page = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}";
-    QVERIFY(RtfReader::read(doc("x" + png + page + "y"), edit.document()).isEmpty());
-    edit.selectRange(0, 4); // x, picture, field, y
+    const QByteArray page = "{\\field{\\*\\fldinst PAGE}";
+    QVERIFY(RtfReader::read(doc("x" + png + page + "{\\fldrslt 7}}y"), edit.document()).isEmpty());
+    edit.selectRange(0, 4); // x, picture, the field's result, y
     edit.copy();
     QTextCursor c = edit.textCursor();
     c.movePosition(QTextCursor::End);
     edit.setTextCursor(c);
     edit.paste();
-    QCOMPARE(kinds(itemsOf(*edit.document())), QStringLiteral("picture result:7 picture result:7"));
-    QCOMPARE(visibleText(*edit.document()), QStringLiteral("xyxy"));
+    QCOMPARE(kinds(itemsOf(*edit.document())), QStringLiteral("picture picture"));
+    QCOMPARE(visibleText(*edit.document()), QStringLiteral("x7yx7y"));
     const QByteArray saved = RtfWriter::write(edit.document());
     QCOMPARE(saved.count(png), 2);
     QCOMPARE(saved.count(page), 2);

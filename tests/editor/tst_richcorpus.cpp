@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -41,6 +42,7 @@ void countFrames(QTextFrame* frame, Counts& c) {
 Counts countsOf(const QTextDocument& doc) {
     Counts c{};
     countFrames(doc.rootFrame(), c);
+    QSet<QString> fields;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.textList())
             ++c[ListItems];
@@ -51,6 +53,8 @@ Counts countsOf(const QTextDocument& doc) {
             if (!fragLink.isEmpty() && fragLink != link)
                 ++c[Links];
             link = fragLink;
+            if (f.hasProperty(kept::FieldProperty))
+                fields.insert(f.stringProperty(kept::FieldProperty));
             if (!kept::isKept(f))
                 continue;
             const int n = it.fragment().length();
@@ -68,6 +72,7 @@ Counts countsOf(const QTextDocument& doc) {
             }
         }
     }
+    c[Fields] += fields.size();
     const QByteArray groups = kept::documentGroups(&doc).beforeBody;
     static const QRegularExpression header(QStringLiteral("\\{\\\\header[lrf]?(?![a-z])"));
     static const QRegularExpression footer(QStringLiteral("\\{\\\\footer[lrf]?(?![a-z])"));

@@ -148,6 +148,16 @@ void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base) 
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
+QString addBytes(QTextDocument* doc, const QByteArray& bytes) {
+    const QString name = newName(doc, "brimlox-kept:");
+    doc->addResource(QTextDocument::UserResource, QUrl(name), bytes);
+    return name;
+}
+
+QByteArray bytesOf(const QTextDocument* doc, const QString& name) {
+    return doc->resource(QTextDocument::UserResource, QUrl(name)).toByteArray();
+}
+
 bool isKept(const QTextFormat& f) {
     return f.objectType() == KeptObject;
 }
@@ -188,7 +198,7 @@ bool hasKeptContent(const QTextDocument* doc) {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (isKept(f) || f.hasProperty(LinkProperty))
+            if (isKept(f) || f.hasProperty(LinkProperty) || f.hasProperty(FieldProperty))
                 return true;
         }
     }

@@ -50,6 +50,11 @@ private:
                 if (frag.position() + frag.length() <= start || frag.position() >= end)
                     continue;
                 const QTextCharFormat f = frag.charFormat();
+                if (f.hasProperty(kept::FieldProperty)) {
+                    const QUrl field(f.stringProperty(kept::FieldProperty));
+                    m_resources.insert(field, {QTextDocument::UserResource,
+                                               doc->resource(QTextDocument::UserResource, field)});
+                }
                 if (!kept::isKept(f))
                     continue;
                 const QUrl raw(f.stringProperty(kept::RawProperty));

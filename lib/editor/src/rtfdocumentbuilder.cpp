@@ -51,6 +51,15 @@ int DocumentBuilder::addLink(const QString& target, const QString& instruction) 
     return int(m_links.size());
 }
 
+int DocumentBuilder::addField(std::string_view bytes) {
+    constexpr size_t MaxFields = 200000;
+    if (m_fields.size() >= MaxFields)
+        return 0;
+    m_fields.push_back(
+        kept::addBytes(m_cursor.document(), QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    return int(m_fields.size());
+}
+
 void DocumentBuilder::beforeContent(const CharProps& ch, const ParaProps& para) {
     if (m_rowOpen && !para.inTable)
         endRow(ch, para); // a row that was never closed with \row
@@ -116,6 +125,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
         f.setProperty(kept::LinkProperty, link.target);
         f.setProperty(kept::InstructionProperty, link.instruction);
     }
+    if (p.field > 0 && static_cast<size_t>(p.field) <= m_fields.size())
+        f.setProperty(kept::FieldProperty, m_fields[static_cast<size_t>(p.field) - 1]);
     m_cachedProps = p;
     m_cachedFormat = f;
     m_cachedValid = true;

@@ -12,6 +12,7 @@
 #include "brimlox/keptcontent.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QTextDocument;
@@ -30,7 +31,8 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     char16_t literal = 0; // the character a stand-in holds (see plaintext::LiteralProperty)
-    int link = 0; // 1-based index of the hyperlink the text belongs to, 0 = none
+    int link = 0;  // 1-based index of the hyperlink the text belongs to, 0 = none
+    int field = 0; // 1-based index of the field whose result the text is, 0 = none
     bool operator==(const CharProps&) const = default;
 };
 
@@ -64,6 +66,8 @@ public:
     void keptItem(const kept::Item& item, const CharProps& ch, const ParaProps& para);
     // A hyperlink's target and instruction; returns the index CharProps::link refers to.
     int addLink(const QString& target, const QString& instruction);
+    // A field's bytes up to its result; returns the index CharProps::field refers to.
+    int addField(std::string_view bytes);
     // \par outside a table.
     void endParagraph(const CharProps& ch, const ParaProps& para);
     // \par inside a table cell: the cell goes on in a new line of the row's paragraph.
@@ -98,6 +102,7 @@ private:
         QString target, instruction;
     };
     std::vector<Link> m_links;
+    std::vector<QString> m_fields; // resource names of the fields' bytes
 
     QString m_run; // text waiting to be inserted in m_runProps
     CharProps m_runProps;

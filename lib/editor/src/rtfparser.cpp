@@ -381,9 +381,10 @@ void Parser::controlWord(const Token& t) {
 
     case Word::Plain: {
         // Resets the character format; the text stays in the link it belongs to.
-        const int link = s.ch.link;
+        const int link = s.ch.link, field = s.ch.field;
         s.ch = CharProps{};
         s.ch.link = link;
+        s.ch.field = field;
         s.codePage = codePageOfFont(-1);
         return;
     }
@@ -684,16 +685,8 @@ void Parser::appendText(QStringView s) {
     }
     if (st.dest != Dest::Text)
         return;
-    if (m_field.active && !m_field.link) {
-        // The result of a kept field is shown as part of the field.
-        if (!m_field.haveResultFormat) {
-            m_field.ch = st.ch;
-            m_field.haveResultFormat = true;
-        }
-        if (m_field.result.size() < 4096)
-            m_field.result += s.left(4096);
-        return;
-    }
+    if (m_field.active && (st.ch.field != 0 || st.ch.link != 0))
+        m_field.shown = true;
     m_autoMark = false;
     m_builder.text(s, st.ch, st.para);
 }
@@ -803,26 +796,6 @@ bool isSectionGroup(std::string_view word) {
     return word.substr(0, 6) == "header" || word.substr(0, 6) == "footer";
 }
 
-// Breaks and cell ends inside a kept field's result: part of the field, not of the text.
-bool isBreak(Word w) {
-    switch (w) {
-    case Word::Par:
-    case Word::Line:
-    case Word::Tab:
-    case Word::Cell:
-    case Word::NestCell:
-    case Word::Row:
-    case Word::NestRow:
-    case Word::Sect:
-    case Word::Page:
-    case Word::ListText:
-    case Word::Pn:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The target of a HYPERLINK instruction: its first quoted (or bare) argument, and the
 // bookmark of a \l switch after a '#'.
 QString linkTarget(const QString& instruction) {
@@ -867,26 +840,19 @@ QString linkTarget(const QString& instruction) {
 bool Parser::keptWord(Word w, const Token& t) {
     State& s = st();
     const bool inText = s.dest == Dest::Text;
-    if (m_field.active && !m_field.link && isBreak(w)) {
-        if (inText && (w == Word::Par || w == Word::Line || w == Word::Tab) && m_field.result.size() < 4096)
-            m_field.result += u' ';
-        if (w == Word::ListText || w == Word::Pn)
-            skipGroup();
-        return true;
-    }
     switch (w) {
     case Word::KeptDocGroup:
-        if (!inText || m_field.active)
+        if (!inText)
             skipGroup();
         else
             skipGroup(isSectionGroup(t.text) ? Skip::SectionGroup : Skip::DocumentGroup);
         return true;
     case Word::PageSetting:
-        if (inText && !m_field.active)
+        if (inText)
             m_kept.addPageWord(t.text, t.hasParam, t.param);
         return true;
     case Word::Footnote:
-        skipGroup(inText && !m_field.active ? Skip::Footnote : Skip::Drop);
+        skipGroup(inText ? Skip::Footnote : Skip::Drop);
         return true;
     case Word::Pict:
         skipGroup(inText ? Skip::Picture : Skip::Drop);
@@ -898,11 +864,11 @@ bool Parser::keptWord(Word w, const Token& t) {
         skipGroup(inText ? Skip::Shape : Skip::Drop);
         return true;
     case Word::Chftn:
-        if (inText && !m_field.active)
+        if (inText)
             m_autoMark = true;
         return true;
     case Word::Field:
-        // A field inside a kept field is part of its bytes.
+        // A field inside a field's result is read as part of that result.
         if (inText && !m_field.active && m_overflowDepth == 0 && m_stack.size() > 2) {
             m_field = Field{};
             m_field.active = true;
@@ -924,21 +890,32 @@ bool Parser::keptWord(Word w, const Token& t) {
 }
 
 void Parser::finishInstruction() {
-    const QString instruction = m_field.instruction.trimmed();
-    if (!m_field.active || !instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+    if (!m_field.active || !m_tok)
         return;
-    // A link shows its result as text of its own; the writer writes the field again.
-    m_field.link = true;
-    st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
+    const QString instruction = m_field.instruction.trimmed();
+    if (instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
+        // A link shows its result as text of its own; the writer writes the field again.
+        m_field.link = true;
+        st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
+        return;
+    }
+    // Other fields: their result is text that carries the field's bytes up to the result,
+    // so the writer can put the field around whatever the result holds when it is saved.
+    const std::size_t end = m_tok->position();
+    if (end <= m_field.start || end > m_data.size())
+        return;
+    m_field.index = m_builder.addField(m_data.substr(m_field.start, end - m_field.start));
+    st().ch.field = m_field.index;
 }
 
 void Parser::finishField(std::size_t end, int missingBraces) {
     const Field field = std::move(m_field);
     m_field = Field{};
-    if (field.link || end <= field.start || end > m_data.size())
+    if (field.shown || end <= field.start || end > m_data.size())
         return;
+    // Nothing of the result was shown: the whole field is kept as one item.
     const std::string_view raw = m_data.substr(field.start, end - field.start);
-    std::optional<kept::Item> item = m_kept.field(raw, field.result);
+    std::optional<kept::Item> item = m_kept.field(raw, QString());
     if (!item)
         return;
     if (missingBraces > 0) {
@@ -948,11 +925,6 @@ void Parser::finishField(std::size_t end, int missingBraces) {
         for (Token t = tok.next(); t.kind != Token::End; t = tok.next())
             depth += t.kind == Token::GroupOpen ? 1 : t.kind == Token::GroupClose ? -1 : 0;
         item->rtf += QByteArray(qMax(0, depth), '}');
-    }
-    if (field.picture && field.picture->kind == kept::Kind::Picture) {
-        item->kind = kept::Kind::Picture;
-        item->image = field.picture->image;
-        item->sizePt = field.picture->sizePt;
     }
     m_autoMark = false;
     m_builder.keptItem(*item, field.ch, st().para);
@@ -992,12 +964,8 @@ void Parser::finishSkipped(std::size_t end) {
 void Parser::deliverItem(std::optional<kept::Item> item) {
     if (!item)
         return;
-    if (m_field.active && !m_field.link) {
-        // A picture in a field's result is what the field shows.
-        if (!m_field.picture)
-            m_field.picture = std::move(item);
-        return;
-    }
+    if (m_field.active && (st().ch.field != 0 || st().ch.link != 0))
+        m_field.shown = true;
     m_autoMark = false;
     m_builder.keptItem(*item, st().ch, st().para);
 }

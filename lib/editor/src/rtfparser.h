@@ -88,17 +88,17 @@ private:
         Footnote
     };
 
-    // A field being read: its bytes are kept unless it is a link, whose result is shown as text.
+    // A field being read. Its result is read as text that remembers the field (a link, or the
+    // bytes of the field up to its result); a field with no result is kept as an item.
     struct Field {
         bool active = false;
         bool link = false;
         std::size_t start = 0;
         std::size_t depth = 0; // stack size inside the field's group
         QString instruction;
-        QString result;
+        int index = 0;      // the builder's field the result belongs to
+        bool shown = false; // some of the result reached the text
         CharProps ch;
-        bool haveResultFormat = false;
-        std::optional<kept::Item> picture;
     };
 
     void enterDestination(Dest d);

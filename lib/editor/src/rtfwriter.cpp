@@ -124,8 +124,13 @@ public:
         // readers take the last \par as the end of the last paragraph, not as a new one.
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             writeBlock(out, b);
+            // A field whose result goes on in the next paragraph stays open across the break.
+            const QTextBlock next = b.next();
+            if (!m_wrapper.isEmpty() && !(next.isValid() && wrapperAtStart(next) == m_wrapper))
+                closeWrapper(out);
             out += "\\par\r\n";
         }
+        closeWrapper(out);
         out += "}\r\n";
         return out;
     }
@@ -274,21 +279,15 @@ private:
         }
         bool first = true;
         CharKey current;
-        QString link; // instruction of the link being written
         for (; !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat cf = frag.charFormat();
-            const QString fragLink = linkInstruction(cf);
-            if (fragLink != link) {
-                if (!link.isEmpty())
-                    out += "}}";
-                if (!fragLink.isEmpty()) {
-                    out += "{\\field{\\*\\fldinst ";
-                    appendText(out, fragLink);
-                    out += "}{\\fldrslt ";
-                    first = true; // the result group starts with its own format
-                }
-                link = fragLink;
+            const QString wrapper = wrapperOf(cf);
+            if (wrapper != m_wrapper) {
+                closeWrapper(out);
+                if (!wrapper.isEmpty())
+                    openWrapper(out, cf, wrapper);
+                first = true; // the result group starts with its own format
             }
             const CharKey k = keyOf(cf);
             if (first || !(k == current)) {
@@ -306,8 +305,44 @@ private:
             else
                 appendText(out, frag.text());
         }
-        if (!link.isEmpty())
-            out += "}}";
+    }
+
+    // Text that is a field's result is written inside that field: links by their instruction,
+    // other fields by their original bytes up to the result.
+    static QString wrapperOf(const QTextCharFormat& f) {
+        if (f.hasProperty(kept::FieldProperty))
+            return f.stringProperty(kept::FieldProperty);
+        const QString link = linkInstruction(f);
+        return link.isEmpty() ? QString() : QStringLiteral("link:") + link;
+    }
+
+    static QString wrapperAtStart(const QTextBlock& b) {
+        const auto it = b.begin();
+        return it.atEnd() ? QString() : wrapperOf(it.fragment().charFormat());
+    }
+
+    void openWrapper(QByteArray& out, const QTextCharFormat& f, const QString& wrapper) {
+        QByteArray start;
+        if (f.hasProperty(kept::FieldProperty))
+            start = kept::bytesOf(m_doc, wrapper);
+        if (start.isEmpty()) {
+            const QString link = linkInstruction(f);
+            if (link.isEmpty())
+                return;
+            start = "{\\field{\\*\\fldinst ";
+            appendText(start, link);
+            start += '}';
+        }
+        out += start;
+        out += "{\\fldrslt ";
+        m_wrapper = wrapper;
+    }
+
+    void closeWrapper(QByteArray& out) {
+        if (m_wrapper.isEmpty())
+            return;
+        out += "}}";
+        m_wrapper.clear();
     }
 
     static QString linkInstruction(const QTextCharFormat& f) {
@@ -344,6 +379,7 @@ private:
     bool m_bullets = false;
     int m_symbolFont = -1;
     kept::DocumentGroups m_groups;
+    QString m_wrapper; // the field being written around the text, "" = none
     bool m_keepTables = false;
     int m_fontBase = 0;   // number of the first font of the document's own
     int m_colourBase = 1; // number of the first colour of the document's own

@@ -43,6 +43,7 @@ enum Property : int {
     LinkProperty,        // QString on text: the target of a hyperlink field shown as that text
     PrefixProperty,      // QByteArray written before the bytes (the automatic footnote mark)
     InstructionProperty, // QString on link text: the field instruction it came from
+    FieldProperty,       // QString on text: resource with the bytes of the field whose result it is
 };
 
 // One kept item as the reader found it.
@@ -64,6 +65,10 @@ QTextCharFormat formatFor(QTextDocument* doc, const Item& item);
 void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base);
 
 bool isKept(const QTextFormat& f);
+// Adds bytes as a new resource of doc; returns its name.
+QString addBytes(QTextDocument* doc, const QByteArray& bytes);
+// The bytes of a resource added with addBytes ("" when missing).
+QByteArray bytesOf(const QTextDocument* doc, const QString& name);
 // The RTF bytes of a kept item's format ("" when they are missing).
 QByteArray rtfOf(const QTextDocument* doc, const QTextFormat& f);
 
