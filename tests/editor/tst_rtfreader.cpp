@@ -157,10 +157,13 @@ void TestRtfReader::text_data() {
     row("unknown-control-word.rtf", QStringLiteral("AB"));
     row("star-inside-group.rtf", QStringLiteral("Shown"));
     row("tables-not-leaking.rtf", QStringLiteral("Body"));
-    row("skipped-parts.rtf", QStringLiteral("AB"));
+    // Headers and footers go to the document's kept groups; the footnote, the picture, the
+    // object and the shape stay in the text as one kept object each.
+    row("skipped-parts.rtf", QStringLiteral("A\uFFFC\uFFFC\uFFFC\uFFFCB"));
     row("field-result.rtf", QStringLiteral("Link end"));
     row("field-inst-unstarred.rtf", QStringLiteral("7"));
-    row("starred-fldrslt-and-object-result.rtf", QStringLiteral("starred R"));
+    // The object is one kept object (its result is what it shows).
+    row("starred-fldrslt-and-object-result.rtf", QStringLiteral("starred \uFFFC"));
     row("table-row.rtf", QStringLiteral("A\tB\nAfter"));
     row("table-empty-cell.rtf", QStringLiteral("A\t\tC"));
     row("table-two-paragraphs-in-cell.rtf", QStringLiteral("A\u2028A2\tB"));
@@ -198,7 +201,8 @@ void TestRtfReader::codePagesDecodeSamples_data() {
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("1250") << 1250 << QByteArray("\x8d\x61\x9e\x6b\xfd \xd5\x52\xdc\x4c\x54") << QStringLiteral("Ťažký ŐRÜLT");
+    QTest::newRow("1250") << 1250 << QByteArray("\x8d\x61\x9e\x6b\xfd \xd5\x52\xdc\x4c\x54")
+                          << QStringLiteral("Ťažký ŐRÜLT");
     QTest::newRow("1252") << 1252 << QByteArray("caf\xe9 \x80") << QStringLiteral("café €");
     QTest::newRow("1251") << 1251 << QByteArray("\xcf\xf0\xe8") << QStringLiteral("При");
     QTest::newRow("932 double-byte") << 932 << QByteArray("\x93\xfa\x96\x7b") << QStringLiteral("日本");

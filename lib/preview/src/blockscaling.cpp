@@ -1,12 +1,10 @@
 #include "blockscaling.h"
 
 #include <QHash>
-#include <QList>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextOption>
 
 #include <optional>
 
@@ -20,25 +18,13 @@ QTextBlockFormat scaled(QTextBlockFormat f, double k) {
     f.setTextIndent(f.textIndent() * k);
     f.setTopMargin(f.topMargin() * k);
     f.setBottomMargin(f.bottomMargin() * k);
-    if (f.hasProperty(QTextFormat::LineHeight)) {
-        const int type = f.lineHeightType();
-        if (type == QTextBlockFormat::FixedHeight || type == QTextBlockFormat::MinimumHeight ||
-            type == QTextBlockFormat::LineDistanceHeight)
-            f.setLineHeight(f.lineHeight() * k, type);
-    }
-    if (f.hasProperty(QTextFormat::TabPositions)) {
-        QList<QTextOption::Tab> tabs = f.tabPositions();
-        for (QTextOption::Tab& t : tabs)
-            t.position *= k;
-        f.setTabPositions(tabs);
-    }
+    // Line heights and tab positions the layout scales itself.
     return f;
 }
 
 bool hasLengths(const QTextBlockFormat& f) {
     return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 || f.topMargin() != 0 ||
-           f.bottomMargin() != 0 || f.hasProperty(QTextFormat::LineHeight) ||
-           f.hasProperty(QTextFormat::TabPositions);
+           f.bottomMargin() != 0;
 }
 
 } // namespace

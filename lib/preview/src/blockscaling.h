@@ -1,10 +1,9 @@
 #pragma once
-// Paragraph lengths on pages. A QTextDocument keeps block margins, the first-line indent,
-// fixed line heights and tab positions in 96-dpi pixels, and its layout takes them as device
-// pixels as they are: on a 1200-dpi page an indent would shrink to 96/1200 of its size.
-// Frames, tables and images are scaled by the layout itself. This brings the block lengths of
-// a document laid out for pages to the device, so the pages show what the editor shows, in the
-// same millimetres.
+// Paragraph lengths on pages. A QTextDocument keeps block margins and the first-line indent
+// in 96-dpi pixels, and its layout takes them as device pixels as they are: on a 1200-dpi
+// page an indent would shrink to 96/1200 of its size. Frames, tables, images, line heights and
+// tab positions the layout scales itself. This brings the block lengths of a document laid out
+// for pages to the device, so the pages show what the editor shows, in the same millimetres.
 
 class QTextDocument;
 
