@@ -24,19 +24,25 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 using Button = brimlox::Dialogs::Button;
 using Icon = brimlox::Dialogs::Icon;
 
 namespace {
 
-// Runs f on the next modal window as soon as it is up.
+// Runs f on the next modal window as soon as it is up and active: a mnemonic such as Alt+N
+// is a window shortcut, so a key sent before the window is activated (late on a loaded
+// machine) would be lost. Activation is waited for at most two seconds.
 void whenModal(std::function<void(QWidget*)> f) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, ticks] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible())
+            return;
+        if (QApplication::activeWindow() != w && ++*ticks < 200)
             return;
         timer->stop();
         timer->deleteLater();
