@@ -43,6 +43,8 @@ void TForm1::setupSpelling() {
         // Nothing to check with: the items stay in view, disabled, and say what to install.
         const QString hint = QStringLiteral(" Chýba slovník - nainštalujte balík ") +
                              brimlox::dictionaries::find(brimlox::dictionaries::DefaultCode).package;
+        // Disabled items cannot be highlighted, so the submenu carries the hint as well.
+        ui->mnuPravopis->menuAction()->setStatusTip(hint);
         for (QAction* item : {ui->mnuKontrolaPriPisani, ui->mnuSlovencina}) {
             item->setVisible(true);
             item->setChecked(false);

@@ -5,6 +5,7 @@
 #include "formfixture.h"
 
 #include "brimlox/dictionaries.h"
+#include "brimlox/speller.h"
 #include "brimlox/spellhighlighter.h"
 
 #include <QActionGroup>
@@ -40,14 +41,14 @@ QString withoutAccelerator(QString s) {
     return s.remove(QLatin1Char('&'));
 }
 
-// Pixels of the image that are clearly red (the marks' colour; the text is black).
+// Reddish pixels of the image (the marks are red, drawn smoothed; the text is black on white).
 int redPixels(const QImage& image) {
     int n = 0;
     const QImage img = image.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+            if (c.red() > 150 && c.red() - c.green() > 60 && c.red() - c.blue() > 60)
                 ++n;
         }
     return n;
@@ -212,13 +213,13 @@ void TestSpelling::noDictionaryDisablesTheItems() {
     }
     for (const char* n : {"mnuCestina", "mnuMagyar", "mnuEnglish"})
         QVERIFY2(!action(form.get(), n)->isVisible(), n);
-    // The hint shows when the item is highlighted, disabled as it is.
-    QMenu* sub = menu(form.get(), "mnuPravopis");
-    sub->popup(form->mapToGlobal(QPoint(10, 10)));
-    QVERIFY(QTest::qWaitForWindowExposed(sub));
-    sub->setActiveAction(check);
+    // Disabled items cannot be highlighted: the submenu itself shows the hint.
+    QMenu* special = menu(form.get(), "mnuSpecialne");
+    special->popup(form->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(special));
+    special->setActiveAction(menu(form.get(), "mnuPravopis")->menuAction());
     QVERIFY2(form->panelText(2).contains(QLatin1String("hunspell-sk")), qPrintable(form->panelText(2)));
-    sub->close();
+    special->close();
     // Nothing else changes: no marks, the pop-up menu as designed, other commands enabled.
     form->RichEdit1->setPlainText(QStringLiteral("Moja skola"));
     form->Speller1->refreshNow();
