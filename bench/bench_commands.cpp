@@ -11,6 +11,9 @@
 #include "replacedialog.h"
 #include "textcommands.h"
 
+#include "brimlox/speller.h"
+#include "brimlox/spellhighlighter.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
@@ -132,6 +135,14 @@ QString generateDocument(QTemporaryDir& dir) {
 void benchKeystroke(SilentDialogs& dialogs, const QString& path) {
     auto form = openWindow(dialogs, path);
     layOutFully(*form);
+    // Spell checking as it is at start: on with the Slovak dictionary when one is installed
+    // (BRIMLOX_DICTIONARY_DIR=/nonexistent measures without it). Its load is awaited.
+    brimlox::SpellHighlighter* spell = form->Speller1;
+    while (!spell->isReady())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const bool checking = spell->speller() && spell->isEnabled();
+    std::printf("spell checking as you type: %s\n",
+                checking ? qPrintable(QStringLiteral("on, ") + spell->speller()->code()) : "off");
     brimlox::RichEdit* ed = form->RichEdit1;
     ed->setFocus();
     const int length = ed->textLength();
@@ -163,6 +174,14 @@ void benchKeystroke(SilentDialogs& dialogs, const QString& path) {
         row(qPrintable(
                 QStringLiteral("typing one character incl. handlers and repaint, at %1").arg(place.name)),
             ms(t) / n, "ms", QStringLiteral("mean of %1, ").arg(n) + cpuNote(cpu, n));
+        if (checking) {
+            // Once typing pauses, the view is marked again: not part of a keystroke.
+            t.restart();
+            cpu = cpuMs();
+            spell->refreshNow();
+            row(qPrintable(QStringLiteral("marking the view after typing pauses, at %1").arg(place.name)),
+                ms(t), "ms", cpuNote(cpu) + QStringLiteral(", %1 marks").arg(spell->marks().size()));
+        }
     }
     closeWindow(form);
 }

@@ -22,7 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the program links; the plugins Qt loads at run time
 # (the window system and the SVG icons) are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation2")
+# The spell-checking library (libnuspell5) is linked, so dpkg-shlibdeps adds it; it is named
+# as well so the dependency holds when the package is built without dpkg-shlibdeps. The
+# dictionaries are read at run time: without them the program runs, with checking disabled.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libnuspell5")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-liberation2, hunspell-sk, hunspell-cs, hunspell-hu, hunspell-en-us")
 
 include(CPack)

@@ -69,6 +69,16 @@ MENUS = [
         ("N10",),
         ("mnuVelke", "OZNAČENÉ NA &VEĽKÉ", " Označené písmená zmeniť na VEĽKÉ", 22, None),
         ("mnuMale", "označené na &malé", " Označené písmená zmeniť na malé", 23, None),
+        ("N15",),
+        ("mnuPravopis", "&Kontrola pravopisu", [
+            ("mnuKontrolaPriPisani", "&Kontrolovať pri písaní", " Zapnúť / vypnúť kontrolu pravopisu pri písaní", None, None, "checked"),
+            ("N16",),
+            # One radio item per dictionary; the window hides those not installed.
+            ("mnuSlovencina", "&Slovenčina", " Kontrolovať pravopis podľa slovenského slovníka", None, None, "radio:SlovnikGroup"),
+            ("mnuCestina", "Č&eština", " Kontrolovať pravopis podľa českého slovníka", None, None, "radio:SlovnikGroup"),
+            ("mnuMagyar", "&Magyar", " Kontrolovať pravopis podľa maďarského slovníka", None, None, "radio:SlovnikGroup"),
+            ("mnuEnglish", "&English", " Kontrolovať pravopis podľa anglického slovníka", None, None, "radio:SlovnikGroup"),
+        ]),
     ]),
     ("mnuPomoc", "&Pomoc", [
         ("mnuPomocnik", "&Pomocník Brimlox - z disku", " Otvoriť súbor Pomocníka z disku", None, "F1"),
@@ -139,7 +149,7 @@ def prop_string(name, value, notr=False):
 
 def action(name, text, hint, image, shortcut, flag=None, popup=False):
     w(f'  <action name="{name}">')
-    if flag in ("check", "checked"):
+    if flag in ("check", "checked") or (flag or "").startswith("radio:"):
         w('   <property name="checkable"><bool>true</bool></property>')
     if flag == "checked":
         w('   <property name="checked"><bool>true</bool></property>')
@@ -306,10 +316,20 @@ w('  </widget>')
 w('  <widget class="QStatusBar" name="StatusBar1">')
 w('   <property name="sizeGripEnabled"><bool>true</bool></property>')
 w('  </widget>')
-# actions
+# actions; radio items go into their exclusive group (uic makes the group their parent)
+groups = {}
 for a in actions:
     _, name, text_, hint, image, shortcut, *flag = a
-    action(name, text_, hint, image, shortcut, flag[0] if flag else None)
+    flag = flag[0] if flag else None
+    if flag and flag.startswith("radio:"):
+        groups.setdefault(flag[len("radio:"):], []).append((name, text_, hint, image, shortcut, flag))
+        continue
+    action(name, text_, hint, image, shortcut, flag)
+for group, members in groups.items():
+    w(f'  <actiongroup name="{group}">')
+    for m in members:
+        action(*m)
+    w('  </actiongroup>')
 for it in TOOLBAR:
     if len(it) == 1:
         w(f'  <action name="{it[0]}"><property name="separator"><bool>true</bool></property></action>')

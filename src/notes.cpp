@@ -46,6 +46,7 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     setupHints();
     setupPreviewPanel();
     setupFindDialogs();
+    setupSpelling();
 
     // Designed editor settings: Arial 16 px (12 pt at 96 dpi), tabs typed into the text, word wrap.
     QFont editorFont(QStringLiteral("Arial"));
@@ -55,8 +56,7 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     RichEdit1->setTabChangesFocus(false);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { ui->PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(pos)); });
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, &TForm1::RichEdit1ContextPopup);
     // The first inset changes the document's own margin, which the editor reports as a
     // change: apply it before listening, or merely showing the window marks the document.
     SetEditRect();
@@ -465,6 +465,9 @@ void TForm1::setupCommands()
         {u->mnuRTF, &TForm1::mnuRTFClick},             {u->mnuTXT, &TForm1::mnuTXTClick},
         {u->mnuDatum, &TForm1::mnuDatumClick},         {u->mnuCas, &TForm1::mnuCasClick},
         {u->mnuDatumCas, &TForm1::mnuDatumCasClick},   {u->mnuDia, &TForm1::mnuDiaClick},
+        {u->mnuKontrolaPriPisani, &TForm1::mnuKontrolaPriPisaniClick},
+        {u->mnuSlovencina, &TForm1::mnuSlovnikClick},  {u->mnuCestina, &TForm1::mnuSlovnikClick},
+        {u->mnuMagyar, &TForm1::mnuSlovnikClick},      {u->mnuEnglish, &TForm1::mnuSlovnikClick},
         {u->mnuVelke, &TForm1::mnuVelkeClick},         {u->pmnuVelke, &TForm1::mnuVelkeClick},
         {u->mnuMale, &TForm1::mnuMaleClick},           {u->pmnuMale, &TForm1::mnuMaleClick},
         {u->mnuPomocnik, &TForm1::mnuPomocnikClick},   {u->mnuOnLine, &TForm1::mnuOnLineClick},

@@ -21,6 +21,10 @@ class QPrinter;
 class TfrmAbout;
 class FindDialog;
 class ReplaceDialog;
+namespace brimlox {
+class SpellHighlighter;
+class SpellContextMenu;
+} // namespace brimlox
 
 // Replace state: set by the Replace command and the replace dialog's searches.
 extern bool ReplaceEnd;
@@ -65,6 +69,10 @@ public:
     // Where help from disk is looked for, in this order.
     QStringList HelpFolders;
     ReplaceDialog* ReplaceDialog1 = nullptr;
+
+    // --- Spell checking (marks in the editor's view, suggestions in its pop-up menu) --
+    brimlox::SpellHighlighter* Speller1 = nullptr;
+    brimlox::SpellContextMenu* SpellMenu1 = nullptr;
 
     // --- Status bar -------------------------------------------------------------------
     QLabel* statusPanel(int index) const;
@@ -122,6 +130,10 @@ public slots:
     void mnuVelkeClick();
     void mnuMaleClick();
     void mnuDiaClick();
+    // Spelling
+    void mnuKontrolaPriPisaniClick();
+    void mnuSlovnikClick();
+    void RichEdit1ContextPopup(const QPoint& pos);
     // Find and replace
     void btnHladatClick();
     void btnNahraditClick();
@@ -180,6 +192,7 @@ private:
     void setupHints();
     void setupPreviewPanel();
     void setupFindDialogs();
+    void setupSpelling();
     void toggleStyle(brimlox::TextStyle flag, QAction* button);
     void setAlignmentButtons(brimlox::ParaAlignment a);
     bool loadIntoEditor(const QString& path);

@@ -935,9 +935,14 @@ void TestMainWindow::mainMenuLayout() {
          "&Formát",
          {"mnuFont", "mnuFarba", "-", "mnuTucne", "mnuKurziva", "mnuPodciarknute", "-", "mnuVlavo",
           "mnuCentrovat", "mnuVpravo", "-", "mnuOdrazky", "mnuZmensit", "mnuZvacsit"}},
-        {"mnuSpecialne", "Šp&eciálne", {"mnuRTFTXT", "mnuVlozit", "-", "mnuDia", "-", "mnuVelke", "mnuMale"}},
+        {"mnuSpecialne",
+         "Šp&eciálne",
+         {"mnuRTFTXT", "mnuVlozit", "-", "mnuDia", "-", "mnuVelke", "mnuMale", "-", "mnuPravopis"}},
         {"mnuRTFTXT", "&RTF / TXT", {"mnuRTF", "mnuTXT"}},
         {"mnuVlozit", "Vl&ožiť", {"mnuDatum", "mnuCas", "mnuDatumCas"}},
+        {"mnuPravopis",
+         "&Kontrola pravopisu",
+         {"mnuKontrolaPriPisani", "-", "mnuSlovencina", "mnuCestina", "mnuMagyar", "mnuEnglish"}},
         {"mnuPomoc", "&Pomoc", {"mnuPomocnik", "mnuOnLine", "mnuOAplikacii"}},
         {"mnuUkazka2", "&Ukážka", {"mnuTlacit2", "mnuZavrietUkazku"}},
     };
@@ -947,13 +952,15 @@ void TestMainWindow::mainMenuLayout() {
         QCOMPARE(mm->title(), QString::fromUtf8(m.title));
         QCOMPARE(namesOf(mm->actions()), m.items);
     }
-    // Only the preview menu is hidden; only the two mode items carry check marks.
+    // Only the preview menu is hidden; only the two mode items and the spelling items carry
+    // check marks.
     for (QAction* a : bar->actions())
         QCOMPARE(a->isVisible(), a->menu()->objectName() != QLatin1String("mnuUkazka2"));
+    const QStringList checkable{"mnuRTF",        "mnuTXT",     "mnuKontrolaPriPisani", "mnuSlovencina",
+                                "mnuCestina", "mnuMagyar", "mnuEnglish"};
     for (QAction* a : form->findChildren<QAction*>())
         if (a->isCheckable() && a->objectName().startsWith(QLatin1String("mnu")))
-            QVERIFY2(a->objectName() == QLatin1String("mnuRTF") || a->objectName() == QLatin1String("mnuTXT"),
-                     qPrintable(a->objectName()));
+            QVERIFY2(checkable.contains(a->objectName()), qPrintable(a->objectName()));
     QCOMPARE(action(form.get(), "mnuTlacit2")->text(), QStringLiteral("&Tlačiť"));
     QCOMPARE(action(form.get(), "mnuZavrietUkazku")->text(), QStringLiteral("&Zavrieť ukážku"));
 }

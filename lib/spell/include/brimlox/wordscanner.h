@@ -1,0 +1,30 @@
+#pragma once
+// Which stretches of a paragraph are words to spell-check. Words with digits ("mp3", "A4"),
+// all-capital abbreviations ("NATO", "EÚ"), e-mail addresses, web addresses and very long
+// tokens are not checked.
+
+#include <QList>
+#include <QStringView>
+
+namespace brimlox {
+
+struct WordSpan {
+    int start = 0;  // offset in the scanned text
+    int length = 0; // the word, without trailing punctuation
+    // The word is followed by a full stop, which may belong to it ("napr.", "atď.").
+    bool dotFollows = false;
+};
+
+namespace wordscanner {
+
+// Tokens longer than this are not words (hashes, base64, sequences).
+constexpr int MaxWordLength = 64;
+
+// The words to check in text (one paragraph or a part of it), in order.
+QList<WordSpan> scan(QStringView text);
+
+// The word to check that covers offset pos of text (pos == its end counts), or length 0.
+WordSpan wordAt(QStringView text, int pos);
+
+} // namespace wordscanner
+} // namespace brimlox
