@@ -12,12 +12,14 @@
 #include <QList>
 #include <QTextEdit>
 
+class QMimeData;
 class QTextCharFormat;
 class QTextBlockFormat;
 
 namespace brimlox {
 
 class DisplayLines;
+class ViewZoom;
 
 // Character style flags; the values match the classic bit order bold, italic, underline, strike-out.
 enum class TextStyle : unsigned { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
@@ -134,16 +136,32 @@ public:
     void setTextInset(int px);
     // The hourglass over the text while a long operation runs; the text pointer afterwards.
     void setBusy(bool busy);
+    // The view's zoom (Ctrl+wheel, Ctrl+plus/minus/0): changes how big the text shows,
+    // never the document.
+    ViewZoom* viewZoom() const { return m_zoom; }
+
+    // --- Drag and drop ----------------------------------------------------------------
+    // The local file a drag carries (its first URL), or an empty string when it carries
+    // none: such a drop means "open this document", not "insert this text".
+    static QString droppedFile(const QMimeData* data);
 
 signals:
     // Every change of content or formatting (once per edit block).
     void changed();
     // Every change of caret position or selection.
     void selectionChange();
+    // A file was dropped onto the text (see droppedFile); the editor inserted nothing.
+    void fileDropped(const QString& path);
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    // Dropped or pasted text: in plain-text mode only its characters, never its formatting.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     bool isReserved(QKeyEvent* e) const;
@@ -161,6 +179,7 @@ private:
     QString m_diskPath;    // the file last loaded or saved
     FileStamp m_diskStamp; // and its state on disk then
     bool m_quiet = false;  // true while a load or clear replaces the whole content
+    ViewZoom* m_zoom = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
 };
