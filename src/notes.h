@@ -87,6 +87,9 @@ public:
     bool SaveDocumentAs();
     bool AskSaveChanges();
     bool Dotaz(); // the close query: true when the window may close
+    // A document dropped onto the window: opened as Open does, the save query first; the
+    // extension chooses the mode as the Open dialog's filters do.
+    void OpenDroppedFile(const QString& path);
 
     void RebuildPreview();
     void AddPageNumbers();
@@ -170,6 +173,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,6 +187,10 @@ private:
     void setupHints();
     void setupPreviewPanel();
     void setupFindDialogs();
+    void setupDesktopIntegration();
+    // Loads path in the mode the Open dialog's filter filterIndex stands for (1 RTF, 2 TXT,
+    // 3 TXT keeping the extension).
+    void openDocument(const QString& path, int filterIndex);
     void toggleStyle(brimlox::TextStyle flag, QAction* button);
     void setAlignmentButtons(brimlox::ParaAlignment a);
     bool loadIntoEditor(const QString& path);
