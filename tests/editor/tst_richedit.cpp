@@ -743,6 +743,7 @@ void TestRichEdit::viewZoomLeavesDocumentAlone_data() {
     QTest::addColumn<int>("percent");
     QTest::newRow("wheel up one notch") << QList<int>{120} << 0 << 0 << 110;
     QTest::newRow("wheel up two notches") << QList<int>{120, 120} << 0 << 0 << 125;
+    QTest::newRow("wheel up to 300 %, lines wrap anew") << QList<int>(7, 120) << 0 << 0 << 300;
     QTest::newRow("fine wheel, two halves make a notch") << QList<int>{60, 60} << 0 << 0 << 110;
     QTest::newRow("fine wheel, half a notch does nothing") << QList<int>{60} << 0 << 0 << 100;
     QTest::newRow("wheel down") << QList<int>{-120} << 0 << 0 << 90;
@@ -771,6 +772,7 @@ void TestRichEdit::viewZoomLeavesDocumentAlone() {
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     fill(e, QStringLiteral("Prvý riadok s dosť dlhým textom, ktorý sa zalomí\nDruhý riadok"));
+    e.lineFromChar(e.textLength()); // the line count as shown before zooming
     QVERIFY(e.saveToFile(dir.filePath(QStringLiteral("before.rtf"))).isEmpty());
     const int heightBefore = e.cursorRect().height();
     QTextCursor end(e.document());
@@ -793,6 +795,8 @@ void TestRichEdit::viewZoomLeavesDocumentAlone() {
     else
         QCOMPARE(heightZoomed, heightBefore);
     QCOMPARE(changes.count(), 0);
+    // The status bar's line numbers count the lines as now wrapped.
+    QCOMPARE(e.lineFromChar(end.position()), naiveLine(e.document(), end.position()));
     QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
     QTextCursor c(e.document());
     c.setPosition(3);
@@ -807,6 +811,7 @@ void TestRichEdit::viewZoomLeavesDocumentAlone() {
     QCOMPARE(e.viewZoom()->percent(), 100);
     QCOMPARE(e.cursorRect().height(), heightBefore);
     QCOMPARE(e.cursorRect(end), endBefore);
+    QCOMPARE(e.lineFromChar(end.position()), naiveLine(e.document(), end.position()));
     QCOMPARE(changes.count(), 0);
 }
 
