@@ -1525,6 +1525,16 @@ void TestMainWindow::ownIconsVisibleOnPalette() {
     auto* first = form->findChild<QToolButton*>(QStringLiteral("btnPrvy"));
     QVERIFY(first);
     QVERIFY(visiblePixels(first->icon(), background) >= 20);
+
+    // The page stays paper: white, black automatic text, also in the inset around the text.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    type(form.get(), QStringLiteral("Text"));
+    QCOMPARE(form->RichEdit1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(form->RichEdit1->palette().color(QPalette::Text), QColor(Qt::black));
+    const QImage page = form->RichEdit1->grab().toImage();
+    QCOMPARE(page.pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 30), QColor(Qt::white));
 }
 
 // With an icon theme that has a command's icon, the command shows the theme's; commands the

@@ -70,6 +70,12 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::WidgetWidth);
     m_lines = new DisplayLines(document(), this);
     m_zoom = new ViewZoom(this);
+    // The page is paper: white, with black automatic text, also on a dark desktop, so the
+    // document shows as it prints. Roles set here are kept when the desktop's palette changes.
+    QPalette paper = palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    setPalette(paper);
     // contentsChanged comes once per edit block (or per single edit outside one).
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
