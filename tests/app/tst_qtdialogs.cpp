@@ -611,6 +611,8 @@ void TestQtDialogs::printReportsOrderAndCollation() {
     QCOMPARE(printer.copyCount(), 1);
     QCOMPARE(printer.pageOrder(), QPrinter::FirstPageFirst);
     QVERIFY(printer.collateCopies());
+}
+
 void TestQtDialogs::standardDialogsSpeakSlovak_data() {
     QTest::addColumn<int>("dialog");
     QTest::addColumn<int>("windows");
