@@ -155,6 +155,8 @@ def action(name, text, hint, image, shortcut, flag=None, popup=False):
         w('   <property name="checked"><bool>true</bool></property>')
     if image is not None:
         w(f'   <property name="icon"><iconset resource="../../resources/resources.qrc"><normaloff>:/icons/{ICONS[image]}.svg</normaloff>:/icons/{ICONS[image]}.svg</iconset></property>')
+        # Names the drawing, so the window can swap in the desktop theme's icon or a rimmed one.
+        w(f'   <property name="iconName" stdset="0"><string notr="true">{ICONS[image]}</string></property>')
     prop_string("text", text)
     # Hints are kept whole ("short | long"); the window splits them for tooltip and status bar.
     if hint:
@@ -259,7 +261,8 @@ def text(s):
     return f'          <property name="text"><string>{escape(s)}</string></property>'
 
 def icon(name):
-    return f'          <property name="icon"><iconset resource="../../resources/resources.qrc"><normaloff>:/icons/{name}.svg</normaloff>:/icons/{name}.svg</iconset></property>'
+    return (f'          <property name="icon"><iconset resource="../../resources/resources.qrc"><normaloff>:/icons/{name}.svg</normaloff>:/icons/{name}.svg</iconset></property>\n'
+            f'          <property name="iconName" stdset="0"><string notr="true">{name}</string></property>')
 
 ctrl("QPushButton", "btnZavriUkazku", 18, 10, 80, 25, text("Zavrieť") + "\n" + tip(" Zavrieť ukážku | Zavrieť ukážku, návrat do dokumentu"))
 ctrl("QToolButton", "btnLupaV", 58, 60, 23, 23, icon("zoom-in") + "\n" + tip(" Zväčšiť | Zväčšiť zobrazenie ukážky o 10%"))

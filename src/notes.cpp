@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "helplocator.h"
+#include "themeicons.h"
 #include "tlacitka.h"
 #include "ui_notes.h"
 
@@ -47,6 +48,7 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     setupPreviewPanel();
     setupFindDialogs();
     setupSpelling();
+    setupDesktopIntegration();
 
     // Designed editor settings: Arial 16 px (12 pt at 96 dpi), tabs typed into the text, word wrap.
     QFont editorFont(QStringLiteral("Arial"));
@@ -524,6 +526,26 @@ void TForm1::setupHints()
     ui->GmThumbnails1->setAccessibleName(longHint(ui->GmThumbnails1->statusTip()).trimmed());
     RichEdit1->setAccessibleName(QStringLiteral("Dokument"));
     qApp->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Desktop: icons from the desktop's theme, files dropped onto the window
+
+void TForm1::setupDesktopIntegration()
+{
+    ThemeIcons::apply(this);
+    setAcceptDrops(true);
+    // Queued: the save query must not run inside the drop, while the program the file came
+    // from waits for the drop to finish.
+    connect(RichEdit1, &brimlox::RichEdit::fileDropped, this, &TForm1::OpenDroppedFile, Qt::QueuedConnection);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A new palette (dark or light) or a new icon theme: icons to match.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange)
+        ThemeIcons::apply(this);
 }
 
 // ---------------------------------------------------------------------------------------

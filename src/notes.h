@@ -95,6 +95,9 @@ public:
     bool SaveDocumentAs();
     bool AskSaveChanges();
     bool Dotaz(); // the close query: true when the window may close
+    // A document dropped onto the window: opened as Open does, the save query first; the
+    // extension chooses the mode as the Open dialog's filters do.
+    void OpenDroppedFile(const QString& path);
 
     void RebuildPreview();
     void AddPageNumbers();
@@ -182,6 +185,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -193,6 +200,10 @@ private:
     void setupPreviewPanel();
     void setupFindDialogs();
     void setupSpelling();
+    void setupDesktopIntegration();
+    // Loads path in the mode the Open dialog's filter filterIndex stands for (1 RTF, 2 TXT,
+    // 3 TXT keeping the extension).
+    void openDocument(const QString& path, int filterIndex);
     void toggleStyle(brimlox::TextStyle flag, QAction* button);
     void setAlignmentButtons(brimlox::ParaAlignment a);
     bool loadIntoEditor(const QString& path);

@@ -4,7 +4,10 @@
 #include "ui_notes.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -59,16 +62,20 @@ void TForm1::mnuOtvoritClick()
     OpenDialog1.initialDir = QFileInfo(answer.fileName).absolutePath();
     // The dialogs do not keep the current folder: like the platform's, they move it.
     QDir::setCurrent(OpenDialog1.initialDir);
+    openDocument(answer.fileName, answer.filterIndex);
+}
 
+void TForm1::openDocument(const QString& path, int filterIndex)
+{
     RichEdit1->clearContent();
     RichEdit1->setBusy(true);
-    FileName = answer.fileName;
-    switch (answer.filterIndex) {
+    FileName = path;
+    switch (filterIndex) {
     case 1: SetRtfMode(); break;
     case 2: SetTxtMode(); break;
     default: SetTxtModeKeepExt(); break;
     }
-    keepSpellingOnDisk(answer.fileName);
+    keepSpellingOnDisk(path);
     const bool loaded = loadIntoEditor(FileName);
     RichEdit1->setBusy(false);
     if (!loaded)
@@ -76,6 +83,43 @@ void TForm1::mnuOtvoritClick()
     Modified = false;
     setWindowTitleText(QStringLiteral(" Brimlox 1.0 - ") + FileName);
     setPanelText(0, QStringLiteral(" Uložený"));
+}
+
+void TForm1::OpenDroppedFile(const QString& path)
+{
+    if (isPreviewShown())
+        return;
+    if (Modified && !AskSaveChanges())
+        return;
+    const QString ext = extensionOf(path).toLower();
+    const int filterIndex = ext == QLatin1String(".rtf") ? 1 : ext == QLatin1String(".txt") ? 2 : 3;
+    OpenDialog1.filterIndex = filterIndex;
+    OpenDialog1.fileName = path;
+    OpenDialog1.initialDir = QFileInfo(path).absolutePath();
+    openDocument(path, filterIndex);
+}
+
+// Drops onto the tool bar, status bar or frame; the editor takes those onto the text itself.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!isPreviewShown() && !brimlox::RichEdit::droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString path = brimlox::RichEdit::droppedFile(event->mimeData());
+    if (path.isEmpty() || isPreviewShown())
+        return;
+    event->acceptProposedAction();
+    // The save query must not run inside the drop: the program the file came from waits
+    // for the drop to finish.
+    QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
 }
 
 void TForm1::mnuUlozitClick()

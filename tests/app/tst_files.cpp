@@ -4,7 +4,9 @@
 #include "formfixture.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -77,6 +79,14 @@ private slots:
     void exitRunsCloseQuery();
     void titleShowsFileNameAsWritten_data();
     void titleShowsFileNameAsWritten();
+
+    void dropOpensByExtension_data();
+    void dropOpensByExtension();
+    void dropAsksToSaveFirst_data();
+    void dropAsksToSaveFirst();
+    void droppedTextIsInserted_data();
+    void droppedTextIsInserted();
+    void dropDuringPreviewDoesNothing();
 
 private:
     std::unique_ptr<TForm1> startWithFile(const QString& name, const QByteArray& content);
@@ -876,6 +886,178 @@ void TestFiles::titleShowsFileNameAsWritten() {
     QCOMPARE(form->windowHandle()->title(), QStringLiteral(" Brimlox 1.0 - ") + path(name));
     form->setWindowModified(true);
     QCOMPARE(form->windowHandle()->title(), QStringLiteral(" Brimlox 1.0 - ") + path(name));
+}
+
+// ---------------------------------------------------------------------------------------
+// Drag and drop: a file dropped onto the window opens as Open would, text is inserted
+
+namespace {
+
+QMimeData* fileDrag(const QString& path) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    // File managers offer the path as text too; the file must win over the text.
+    data->setText(path);
+    return data;
+}
+
+// Drags data onto target as the window system would: enter, then drop at pos. Returns
+// whether the drop was taken.
+bool dropOnto(QWidget* target, QMimeData* data, QPoint pos = QPoint(5, 5)) {
+    std::unique_ptr<QMimeData> owner(data);
+    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    // The document opens after the drop has returned to the program it came from.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+} // namespace
+
+void TestFiles::dropOpensByExtension_data() {
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ontoEditor");
+    QTest::addColumn<bool>("rtfMode");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<QString>("saveFilter");
+
+    QTest::newRow("RTF file onto the text") << "a.rtf" << kRtfHello << true << true << "Hello world" << kRtfFilter;
+    QTest::newRow("RTF file onto the status bar")
+        << "a.rtf" << kRtfHello << false << true << "Hello world" << kRtfFilter;
+    QTest::newRow("upper-case RTF extension") << "K.RTF" << kRtfHello << true << true << "Hello world" << kRtfFilter;
+    QTest::newRow("text file") << "b.txt" << QByteArray("plain b") << true << false << "plain b" << kTxtFilter;
+    QTest::newRow("RTF content in a text file shows its source")
+        << "c.txt" << kRtfHello << true << false << QString::fromLatin1(kRtfHello) << kTxtFilter;
+    QTest::newRow("other extension kept") << "d.log" << QByteArray("log line") << false << false << "log line"
+                                          << kTxtFilter;
+    QTest::newRow("no extension") << "README" << QByteArray("read me") << true << false << "read me" << kTxtFilter;
+}
+
+void TestFiles::dropOpensByExtension() {
+    QFETCH(QString, onDisk);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ontoEditor);
+    QFETCH(bool, rtfMode);
+    QFETCH(QString, expectedText);
+    QFETCH(QString, saveFilter);
+
+    QVERIFY(writeFile(path(onDisk), content));
+    auto form = makeForm(m_dialogs);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (rtfMode) {
+        // Start from TXT mode so that the switch to RTF is seen.
+        m_dialogs.messageAnswers.enqueue(Button::Ok);
+        form->mnuTXTClick();
+        form->Modified = false;
+    }
+    m_dialogs.messages.clear();
+    QWidget* target = ontoEditor ? form->RichEdit1->viewport() : static_cast<QWidget*>(form->statusPanel(5));
+    QVERIFY(dropOnto(target, fileDrag(path(onDisk))));
+
+    QVERIFY(m_dialogs.messages.isEmpty()); // nothing changed, so nothing to ask
+    QVERIFY(m_dialogs.openRequests.isEmpty());
+    const QString name = path(onDisk);
+    QCOMPARE(form->FileName, name);
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + name);
+    QCOMPARE(form->isRtfMode(), rtfMode);
+    QCOMPARE(form->RichEdit1->plainTextMode(), !rtfMode);
+    QCOMPARE(form->RichEdit1->toPlainText(), expectedText);
+    QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->SaveDialog1.filter, saveFilter);
+    // The next Open starts where the dropped file came from.
+    QCOMPARE(QDir(form->OpenDialog1.initialDir), QDir(m_dir->path()));
+    QCOMPARE(readFile(name), content); // opening never writes
+}
+
+void TestFiles::dropAsksToSaveFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Áno saves, then opens") << int(Button::Yes) << true << true;
+    QTest::newRow("Nie opens without saving") << int(Button::No) << true << false;
+    QTest::newRow("Zrušiť keeps the document") << int(Button::Cancel) << false << false;
+}
+
+void TestFiles::dropAsksToSaveFirst() {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, saved);
+
+    QVERIFY(writeFile(path("dropped.txt"), "dropped"));
+    auto form = startWithFile(QStringLiteral("mine.txt"), "mine");
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->RichEdit1->setCaret(4);
+    type(form.get(), QStringLiteral(" more"));
+    QVERIFY(form->Modified);
+    m_dialogs.messageAnswers.enqueue(Button(answer));
+    QVERIFY(dropOnto(form->RichEdit1->viewport(), fileDrag(path("dropped.txt"))));
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages[0].text, saveQuestion(path("mine.txt")));
+    QCOMPARE(readFile(path("mine.txt")), saved ? QByteArray("mine more") : QByteArray("mine"));
+    QCOMPARE(form->FileName, path(opened ? "dropped.txt" : "mine.txt"));
+    QCOMPARE(form->RichEdit1->toPlainText(), opened ? QStringLiteral("dropped") : QStringLiteral("mine more"));
+    QCOMPARE(form->Modified, !opened);
+}
+
+void TestFiles::droppedTextIsInserted_data() {
+    QTest::addColumn<bool>("txtMode");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("boldInserted");
+    QTest::newRow("RTF mode keeps the dropped formatting") << false << "<b>Nový</b>" << true;
+    QTest::newRow("TXT mode takes the characters only") << true << "<b>Nový</b>" << false;
+    QTest::newRow("plain text") << false << QString() << false;
+}
+
+void TestFiles::droppedTextIsInserted() {
+    QFETCH(bool, txtMode);
+    QFETCH(QString, html);
+    QFETCH(bool, boldInserted);
+
+    auto form = makeForm(m_dialogs);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (txtMode) {
+        m_dialogs.messageAnswers.enqueue(Button::Ok);
+        form->mnuTXTClick();
+    }
+    form->Modified = false;
+    const QString title = form->windowTitle();
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("Nový"));
+    if (!html.isEmpty())
+        data->setHtml(html);
+    QVERIFY(dropOnto(form->RichEdit1->viewport(), data));
+
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("Nový"));
+    QVERIFY(form->Modified);
+    QCOMPARE(form->windowTitle(), title);
+    form->RichEdit1->selectRange(1, 1);
+    QCOMPARE(form->RichEdit1->selStyle().testFlag(brimlox::TextStyle::Bold), boldInserted);
+}
+
+// The document must not change under a preview that shows its old layout.
+void TestFiles::dropDuringPreviewDoesNothing() {
+    QVERIFY(writeFile(path("dropped.txt"), "dropped"));
+    auto form = makeForm(m_dialogs);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->mnuUkazkaClick();
+    QVERIFY(form->isPreviewShown());
+    QVERIFY(!dropOnto(form.get(), fileDrag(path("dropped.txt"))));
+    QVERIFY(!dropOnto(form->statusPanel(5), fileDrag(path("dropped.txt"))));
+    QCOMPARE(form->FileName, kUntitled);
+    QVERIFY(m_dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestFiles)

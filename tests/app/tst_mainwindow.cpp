@@ -5,6 +5,9 @@
 #include "about.h"
 #include "application.h"
 #include "formfixture.h"
+#include "themeicons.h"
+
+#include "brimlox/viewzoom.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,6 +15,7 @@
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -19,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 #include <sys/stat.h>
 
 using Button = brimlox::Dialogs::Button;
@@ -242,6 +247,11 @@ private slots:
 
     // Translations
     void slovakStandardButtons();
+    // Desktop
+    void ownIconsVisibleOnPalette_data();
+    void ownIconsVisibleOnPalette();
+    void iconsFollowDesktopTheme();
+    void viewZoomKeysReachTheEditor();
 
 private:
     std::unique_ptr<TForm1> shownForm(const QStringList& args = {});
@@ -1445,6 +1455,139 @@ void TestMainWindow::slovakStandardButtons() {
     QMessageBox ok(QMessageBox::Information, QStringLiteral(" Brimlox"), QStringLiteral("."),
                    QMessageBox::Ok);
     QCOMPARE(plain(ok.button(QMessageBox::Ok)), QStringLiteral("OK"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Desktop: icons on light and dark palettes and from the icon theme, the view's zoom
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Pixels of icon, as painted on background, that stand out from it at least as much as
+// graphics must (3:1).
+int visiblePixels(const QIcon& icon, const QColor& background) {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(background);
+    QPainter p(&img);
+    icon.paint(&p, QRect(0, 0, 16, 16));
+    p.end();
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            n += contrast(img.pixelColor(x, y), background) >= 3.0;
+    return n;
+}
+
+QPalette darkPalette() {
+    QPalette pal;
+    const QColor window(0x2a, 0x2e, 0x32), text(0xee, 0xee, 0xee);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::Button, window);
+    pal.setColor(QPalette::Base, QColor(0x1b, 0x1e, 0x20));
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Text, text);
+    return pal;
+}
+
+} // namespace
+
+void TestMainWindow::ownIconsVisibleOnPalette_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+// Every command's own drawing stands out from the tool bar on light and dark desktops.
+void TestMainWindow::ownIconsVisibleOnPalette() {
+    QFETCH(bool, dark);
+    auto form = makeForm(m_dialogs);
+    if (dark)
+        form->setPalette(darkPalette());
+    const QColor background = form->palette().color(QPalette::Window);
+    QCOMPARE(ThemeIcons::isDark(form->palette()), dark);
+    const auto actions = form->findChildren<QAction*>();
+    int checked = 0;
+    for (QAction* a : actions) {
+        const QString name = a->property(ThemeIcons::IconProperty).toString();
+        if (name.isEmpty())
+            continue;
+        ++checked;
+        const int visible = visiblePixels(a->icon(), background);
+        QVERIFY2(visible >= 20, qPrintable(QStringLiteral("%1 (%2): %3 visible pixels")
+                                               .arg(a->objectName(), name)
+                                               .arg(visible)));
+    }
+    QVERIFY(checked > 0);
+    // The preview's own buttons too.
+    auto* first = form->findChild<QToolButton*>(QStringLiteral("btnPrvy"));
+    QVERIFY(first);
+    QVERIFY(visiblePixels(first->icon(), background) >= 20);
+
+    // The page stays paper: white, black automatic text, also in the inset around the text.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    type(form.get(), QStringLiteral("Text"));
+    QCOMPARE(form->RichEdit1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(form->RichEdit1->palette().color(QPalette::Text), QColor(Qt::black));
+    const QImage page = form->RichEdit1->grab().toImage();
+    QCOMPARE(page.pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 30), QColor(Qt::white));
+}
+
+// With an icon theme that has a command's icon, the command shows the theme's; commands the
+// theme lacks keep the program's own drawing.
+void TestMainWindow::iconsFollowDesktopTheme() {
+    const QString themes = m_dir->filePath(QStringLiteral("icons"));
+    QVERIFY(QDir().mkpath(themes + QStringLiteral("/proba/16x16/actions")));
+    QVERIFY(writeFile(themes + QStringLiteral("/proba/index.theme"),
+                      "[Icon Theme]\nName=Proba\nDirectories=16x16/actions\n\n"
+                      "[16x16/actions]\nSize=16\nType=Fixed\n"));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(themes + QStringLiteral("/proba/16x16/actions/document-new.png")));
+
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setThemeName(QStringLiteral("proba"));
+    auto form = makeForm(m_dialogs);
+    const QColor fromNew = action(form.get(), "btnNovy")->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    const QColor fromMenuNew = action(form.get(), "mnuNovy")->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    const QColor fromBold = action(form.get(), "btnTucne")->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    QIcon::setThemeName(oldTheme);
+    QIcon::setThemeSearchPaths(oldPaths);
+
+    QCOMPARE(fromNew, QColor(Qt::red));
+    QCOMPARE(fromMenuNew, QColor(Qt::red));
+    QVERIFY(fromBold != QColor(Qt::red));
+    QVERIFY(visiblePixels(action(form.get(), "btnTucne")->icon(), form->palette().color(QPalette::Window)) >= 20);
+}
+
+// The zoom keys belong to no menu command: they reach the editor, which scales its view and
+// leaves the document unchanged.
+void TestMainWindow::viewZoomKeysReachTheEditor() {
+    auto form = shownForm();
+    type(form.get(), QStringLiteral("abc"));
+    form->Modified = false;
+    form->setPanelText(0, QStringLiteral(" Uložený"));
+    for (const auto key : {Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
+        QTest::keyClick(form->RichEdit1, key, Qt::ControlModifier);
+        QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("abc"));
+    }
+    QTest::keyClick(form->RichEdit1, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form->RichEdit1->viewZoom()->percent(), 110);
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -18,10 +18,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -31,16 +34,16 @@ using Icon = brimlox::Dialogs::Icon;
 
 namespace {
 
-// Runs f on the next modal window as soon as it is up and active: a mnemonic such as Alt+N
-// is a window shortcut, so a key sent before the window is activated (late on a loaded
-// machine) would be lost. Activation is waited for at most two seconds.
-void whenModal(std::function<void(QWidget*)> f) {
+// Runs f on the next modal window (other than except) as soon as it is up and active: a
+// mnemonic such as Alt+N is a window shortcut, so a key sent before the window is activated
+// (late on a loaded machine) would be lost. Activation is waited for at most two seconds.
+void whenModal(std::function<void(QWidget*)> f, QWidget* except = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, f, ticks] {
+    QObject::connect(timer, &QTimer::timeout, [timer, f, except, ticks] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+        if (!w || !w->isVisible() || w == except)
             return;
         if (QApplication::activeWindow() != w && ++*ticks < 200)
             return;
@@ -56,6 +59,96 @@ enum Action { PressEsc, PressEnter, PressAltN, CloseBox };
 // The label of entry index (from 1) of a "Label|pattern|..." filter.
 QString filterLabel(const QString& filter, int index) {
     return filter.split(QLatin1Char('|')).value(2 * (index - 1));
+}
+
+// Installed before every real translation, so it is asked only for the texts no other
+// translator knows: what it hears is what the user would see in English.
+class UntranslatedTexts : public QTranslator {
+public:
+    QSet<QString> heard;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int) const override {
+        const QString text = QString::fromUtf8(source);
+        // Texts without a word (numbers, "1 (1x1)", "%1") read the same in every language.
+        if (!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            return {};
+        // Key names are looked up whenever a shortcut is parsed; the dialogs do not show them.
+        if (qstrcmp(context, "QShortcut") == 0)
+            return {};
+        auto& self = const_cast<UntranslatedTexts&>(*this);
+        self.heard.insert(QStringLiteral("%1 | %2%3").arg(QString::fromUtf8(context), text,
+                                                          disambiguation ? QStringLiteral(" | ") +
+                                                                               QString::fromUtf8(disambiguation)
+                                                                         : QString()));
+        return {};
+    }
+};
+
+UntranslatedTexts* untranslated = nullptr;
+
+enum StandardDialog { ColourDialog, PrintDialog, PrinterProperties, FileDialog };
+
+// Shows one of Qt's standard dialogs through the program's seam, lets every part of it paint
+// and closes it again. Returns how many windows were shown.
+int showStandardDialog(StandardDialog which) {
+    brimlox::QtDialogs dialogs;
+    static int shown;
+    shown = 0;
+    const auto paintAndClose = [](QWidget* w) {
+        ++shown;
+        w->grab();
+        QTimer::singleShot(0, w, [w] { w->close(); });
+    };
+    switch (which) {
+    case ColourDialog:
+        whenModal(paintAndClose);
+        dialogs.chooseColor(nullptr, Qt::red);
+        break;
+    case PrintDialog:
+    case PrinterProperties: {
+        QPrinter printer;
+        brimlox::Dialogs::PrintRequest request;
+        request.minPage = 1;
+        request.maxPage = 3;
+        whenModal([which, paintAndClose](QWidget* w) {
+            ++shown;
+            // "&Options >>" unfolds the copies and layout choices.
+            const auto buttons = w->findChildren<QPushButton*>();
+            for (QPushButton* b : buttons) {
+                if (which == PrintDialog && b->text().contains(QLatin1String(">>")))
+                    b->click();
+            }
+            w->grab();
+            if (which == PrinterProperties) {
+                if (auto* properties = w->findChild<QPushButton*>(QStringLiteral("properties"))) {
+                    whenModal(paintAndClose, w);
+                    QTimer::singleShot(0, properties, &QPushButton::click);
+                }
+            }
+            QTimer::singleShot(200, w, [w] { w->close(); });
+        });
+        dialogs.print(nullptr, &printer, request);
+        break;
+    }
+    case FileDialog: {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("Listy"));
+        brimlox::Dialogs::FileRequest req;
+        req.filter = QStringLiteral("Všetky súbory [*.*]|*.*");
+        req.initialDir = dir.path();
+        whenModal([](QWidget* w) {
+            ++shown;
+            // The folder is read in the background: paint once it is listed.
+            QTimer::singleShot(500, w, [w] {
+                w->grab();
+                w->close();
+            });
+        });
+        dialogs.openFile(nullptr, req);
+        break;
+    }
+    }
+    return shown;
 }
 
 } // namespace
@@ -84,9 +177,13 @@ private slots:
     void printOffersPageRangeOnlyForSeveralPages();
     void printReportsOrderAndCollation_data();
     void printReportsOrderAndCollation();
+    void standardDialogsSpeakSlovak_data();
+    void standardDialogsSpeakSlovak();
 };
 
 void TestQtDialogs::initTestCase() {
+    untranslated = new UntranslatedTexts;
+    QCoreApplication::installTranslator(untranslated);
     brimlox::installTranslations(*qApp);
 }
 
@@ -520,6 +617,29 @@ void TestQtDialogs::printReportsOrderAndCollation() {
     QCOMPARE(printer.copyCount(), 1);
     QCOMPARE(printer.pageOrder(), QPrinter::FirstPageFirst);
     QVERIFY(printer.collateCopies());
+}
+
+void TestQtDialogs::standardDialogsSpeakSlovak_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("colour dialog") << int(ColourDialog) << 1;
+    QTest::newRow("print dialog") << int(PrintDialog) << 1;
+    QTest::newRow("printer properties") << int(PrinterProperties) << 2;
+    QTest::newRow("file dialog") << int(FileDialog) << 1;
+}
+
+// Every text Qt's standard dialogs ask a translation for has a Slovak one, from Qt's own
+// catalogue or from ours.
+void TestQtDialogs::standardDialogsSpeakSlovak() {
+    QFETCH(int, dialog);
+    QFETCH(int, windows);
+    untranslated->heard.clear();
+    QCOMPARE(showStandardDialog(StandardDialog(dialog)), windows);
+    QStringList heard(untranslated->heard.cbegin(), untranslated->heard.cend());
+    heard.sort();
+    for (const QString& h : std::as_const(heard))
+        qWarning().noquote() << "untranslated:" << h;
+    QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("%1 texts in English").arg(heard.size())));
 }
 
 QTEST_MAIN(TestQtDialogs)

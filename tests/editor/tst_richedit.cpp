@@ -2,6 +2,7 @@
 // lines, search, non-undoable replacement, notifications, character mapping, reserved keys.
 #include "brimlox/paraformat.h"
 #include "brimlox/richedit.h"
+#include "brimlox/viewzoom.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QWheelEvent>
 
 using namespace brimlox;
 
@@ -97,6 +99,9 @@ private slots:
     void displayLinesAfterLoadIntoShownEditor();
     void defaultStyleForTypedText();
     void saveAndLoadRoundTrip();
+    void viewZoomLeavesDocumentAlone_data();
+    void viewZoomLeavesDocumentAlone();
+    void viewZoomStaysWithinLimits();
 };
 
 void TestRichEdit::styleReportedForFirstCharacter_data() {
@@ -716,6 +721,113 @@ void TestRichEdit::defaultStyleForTypedText() {
     QCOMPARE(e.selStyle(), TextStyles(TextStyle::Bold | TextStyle::Italic));
     // The document's default font stays plain: text loaded later is not made bold.
     QVERIFY(!e.document()->defaultFont().bold());
+}
+
+namespace {
+
+enum ZoomGesture { WheelNotches, Key };
+
+void ctrlWheel(RichEdit& e, int angle) {
+    const QPointF pos(20, 20);
+    QWheelEvent ev(pos, e.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(e.viewport(), &ev);
+}
+
+} // namespace
+
+void TestRichEdit::viewZoomLeavesDocumentAlone_data() {
+    QTest::addColumn<QList<int>>("wheel");       // Ctrl+wheel angles, in order
+    QTest::addColumn<int>("key");                // or a key with Ctrl (0: none)
+    QTest::addColumn<int>("modifiers");          // extra modifiers of the key
+    QTest::addColumn<int>("percent");
+    QTest::newRow("wheel up one notch") << QList<int>{120} << 0 << 0 << 110;
+    QTest::newRow("wheel up two notches") << QList<int>{120, 120} << 0 << 0 << 125;
+    QTest::newRow("wheel up to 300 %, lines wrap anew") << QList<int>(7, 120) << 0 << 0 << 300;
+    QTest::newRow("fine wheel, two halves make a notch") << QList<int>{60, 60} << 0 << 0 << 110;
+    QTest::newRow("fine wheel, half a notch does nothing") << QList<int>{60} << 0 << 0 << 100;
+    QTest::newRow("wheel down") << QList<int>{-120} << 0 << 0 << 90;
+    QTest::newRow("Ctrl+plus") << QList<int>{} << int(Qt::Key_Plus) << 0 << 110;
+    QTest::newRow("Ctrl+Shift+= (plus on US keys)") << QList<int>{} << int(Qt::Key_Plus) << int(Qt::ShiftModifier)
+                                                     << 110;
+    QTest::newRow("Ctrl+=") << QList<int>{} << int(Qt::Key_Equal) << 0 << 110;
+    QTest::newRow("Ctrl+plus on the keypad") << QList<int>{} << int(Qt::Key_Plus) << int(Qt::KeypadModifier)
+                                              << 110;
+    QTest::newRow("Ctrl+minus") << QList<int>{} << int(Qt::Key_Minus) << 0 << 90;
+    QTest::newRow("Ctrl+minus on the keypad") << QList<int>{} << int(Qt::Key_Minus) << int(Qt::KeypadModifier)
+                                               << 90;
+}
+
+// Zooming changes how big the text shows: the layout grows or shrinks, while the text, its
+// point sizes, the undo history and the file written stay exactly as they were.
+void TestRichEdit::viewZoomLeavesDocumentAlone() {
+    QFETCH(QList<int>, wheel);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, percent);
+
+    QTemporaryDir dir;
+    RichEdit e;
+    e.resize(300, 200);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    fill(e, QStringLiteral("Prvý riadok s dosť dlhým textom, ktorý sa zalomí\nDruhý riadok"));
+    e.lineFromChar(e.textLength()); // the line count as shown before zooming
+    QVERIFY(e.saveToFile(dir.filePath(QStringLiteral("before.rtf"))).isEmpty());
+    const int heightBefore = e.cursorRect().height();
+    QTextCursor end(e.document());
+    end.movePosition(QTextCursor::End);
+    const QRect endBefore = e.cursorRect(end);
+    QSignalSpy changes(&e, &RichEdit::changed);
+    const int undoSteps = e.document()->availableUndoSteps();
+
+    for (const int angle : wheel)
+        ctrlWheel(e, angle);
+    if (key)
+        QTest::keyClick(&e, Qt::Key(key), Qt::ControlModifier | Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(e.viewZoom()->percent(), percent);
+
+    const int heightZoomed = e.cursorRect().height();
+    if (percent > 100)
+        QVERIFY2(heightZoomed > heightBefore, qPrintable(QStringLiteral("%1 -> %2").arg(heightBefore).arg(heightZoomed)));
+    else if (percent < 100)
+        QVERIFY2(heightZoomed < heightBefore, qPrintable(QStringLiteral("%1 -> %2").arg(heightBefore).arg(heightZoomed)));
+    else
+        QCOMPARE(heightZoomed, heightBefore);
+    QCOMPARE(changes.count(), 0);
+    // The status bar's line numbers count the lines as now wrapped.
+    QCOMPARE(e.lineFromChar(end.position()), naiveLine(e.document(), end.position()));
+    QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
+    QTextCursor c(e.document());
+    c.setPosition(3);
+    QCOMPARE(c.charFormat().fontPointSize(), 12.0);
+    QVERIFY(e.saveToFile(dir.filePath(QStringLiteral("zoomed.rtf"))).isEmpty());
+    QFile before(dir.filePath(QStringLiteral("before.rtf"))), zoomed(dir.filePath(QStringLiteral("zoomed.rtf")));
+    QVERIFY(before.open(QIODevice::ReadOnly) && zoomed.open(QIODevice::ReadOnly));
+    QCOMPARE(zoomed.readAll(), before.readAll());
+
+    // Ctrl+0 brings the view back exactly.
+    QTest::keyClick(&e, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(e.viewZoom()->percent(), 100);
+    QCOMPARE(e.cursorRect().height(), heightBefore);
+    QCOMPARE(e.cursorRect(end), endBefore);
+    QCOMPARE(e.lineFromChar(end.position()), naiveLine(e.document(), end.position()));
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestRichEdit::viewZoomStaysWithinLimits() {
+    RichEdit e;
+    fill(e, QStringLiteral("text"));
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(&e, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(e.viewZoom()->percent(), ViewZoom::MaxPercent);
+    for (int i = 0; i < 30; ++i)
+        ctrlWheel(e, -120);
+    QCOMPARE(e.viewZoom()->percent(), ViewZoom::MinPercent);
+    // Without Ctrl the wheel scrolls and the minus key types.
+    QTest::keyClick(&e, Qt::Key_Minus);
+    QCOMPARE(e.viewZoom()->percent(), ViewZoom::MinPercent);
+    QCOMPARE(e.toPlainText(), QStringLiteral("-text"));
 }
 
 QTEST_MAIN(TestRichEdit)

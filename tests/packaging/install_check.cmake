@@ -15,6 +15,11 @@ set(expected
   share/brimlox/brimlox.rtf
   share/doc/brimlox/brimlox.rtf
   share/doc/brimlox/copyright)
+if(EXISTS ${DEST}/share/man/man1/brimlox.1.gz)
+  list(APPEND expected share/man/man1/brimlox.1.gz)
+else()
+  list(APPEND expected share/man/man1/brimlox.1)
+endif()
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/brimlox.png)
 endforeach()
@@ -28,6 +33,23 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "not installed: ${missing}")
 endif()
+
+# The manual page describes every option the program itself lists.
+execute_process(COMMAND ${DEST}/bin/brimlox --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_VARIABLE help)
+file(READ ${SOURCE_DIR}/doc/brimlox.1 manpage)
+string(REGEX MATCHALL "(^|\n) +(-[a-z], )?--[a-z-]+" options "${help}")
+if(NOT options)
+  message(FATAL_ERROR "brimlox --help lists no options:\n${help}")
+endif()
+foreach(o IN LISTS options)
+  string(REGEX REPLACE ".*--" "" o "${o}")
+  string(REPLACE "-" "\\-" name "${o}")
+  set(roff "\\-\\-${name}")
+  string(FIND "${manpage}" "${roff}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page does not describe --${o}")
+  endif()
+endforeach()
 
 # The libraries are linked in statically: headers or archives in the package would be clutter.
 file(GLOB_RECURSE stray RELATIVE ${DEST} ${DEST}/*.h ${DEST}/*.a ${DEST}/*.cmake)

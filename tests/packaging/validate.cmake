@@ -67,6 +67,62 @@ foreach(type text/rtf application/rtf text/plain)
   endif()
 endforeach()
 
+# The window's class is the program's name (the end-to-end test compares it with the real
+# window); without StartupWMClass a dock cannot tie the window to its launcher.
+if(NOT desktop_text MATCHES "\nStartupWMClass=brimlox\n")
+  fail("desktop entry lacks StartupWMClass=brimlox")
+endif()
+
+# The screenshot a software centre shows is kept in the repository under the name of its
+# address, with the size the metainfo announces.
+if(NOT metainfo_text MATCHES "<image type=\"source\" width=\"([0-9]+)\" height=\"([0-9]+)\">https://[^<]*/([^/<]+\\.png)</image>")
+  fail("metainfo has no source screenshot with its size")
+else()
+  set(shot_w ${CMAKE_MATCH_1})
+  set(shot_h ${CMAKE_MATCH_2})
+  set(shot ${SOURCE_DIR}/packaging/screenshots/${CMAKE_MATCH_3})
+  if(NOT EXISTS ${shot})
+    fail("screenshot ${shot} is missing: run scripts/make-screenshot.sh")
+  else()
+    file(READ ${shot} png LIMIT 24 HEX)
+    string(SUBSTRING "${png}" 0 16 signature)
+    string(SUBSTRING "${png}" 32 8 w_hex)
+    string(SUBSTRING "${png}" 40 8 h_hex)
+    math(EXPR w "0x${w_hex}")
+    math(EXPR h "0x${h_hex}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+      fail("${shot} is not a PNG image")
+    elseif(NOT w EQUAL shot_w OR NOT h EQUAL shot_h)
+      fail("${shot} is ${w}x${h}, the metainfo says ${shot_w}x${shot_h}")
+    endif()
+  endif()
+endif()
+
+# Release notes for the version the program reports.
+if(NOT metainfo_text MATCHES "<release version=\"1\\.0\\.0\" date=\"[0-9-]+\">[ \n]*<description>[^<]*<p>[^<]+</p>[ \n]*<ul>[ \n]*<li>")
+  fail("metainfo lacks release notes for 1.0.0")
+endif()
+
+# The manual page: formatted without a warning and with a NAME line that whatis can index.
+set(manpage ${SOURCE_DIR}/doc/brimlox.1)
+if(NOT EXISTS ${manpage})
+  fail("missing ${manpage}")
+elseif(GROFF)
+  execute_process(COMMAND ${GROFF} -man -ww -z -Tutf8 ${manpage}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+    fail("groff warns about ${manpage}:\n${out}")
+  endif()
+  if(LEXGROG)
+    execute_process(COMMAND ${LEXGROG} ${manpage} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "\"brimlox - ")
+      fail("lexgrog finds no NAME line in ${manpage}:\n${out}")
+    endif()
+  endif()
+else()
+  message(STATUS "groff not found, manual page not checked")
+endif()
+
 # The help document is generated from its source: a stale copy means an edit was not regenerated.
 if(PYTHON)
   execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/scripts/gen_help_rtf.py

@@ -1,6 +1,7 @@
 #include "displaylines.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -75,11 +76,13 @@ void DisplayLines::onContentsChange(int pos, int /*removed*/, int added) {
 }
 
 void DisplayLines::checkLayoutKey() {
-    // What wrapping depends on besides the text: the width laid out into, the default font
-    // and the margins.
+    // What wrapping depends on besides the text: the width laid out into, the default font,
+    // the margins and the resolution laid out for (the view's zoom changes it).
+    const QPaintDevice* device = m_doc->documentLayout()->paintDevice();
     const QString key = QString::number(m_doc->pageSize().width()) + u'/' +
                         QString::number(m_doc->textWidth()) + u'/' +
-                        QString::number(m_doc->documentMargin()) + u'/' + m_doc->defaultFont().key();
+                        QString::number(m_doc->documentMargin()) + u'/' + m_doc->defaultFont().key() + u'/' +
+                        QString::number(device ? device->logicalDpiY() : 0);
     if (key != m_layoutKey) {
         m_layoutKey = key;
         invalidateAll();

@@ -4,10 +4,13 @@
 #include "brimlox/keptcontent.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
+#include "brimlox/viewzoom.h"
 #include "displaylines.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,6 +71,13 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::WidgetWidth);
     m_lines = new DisplayLines(document(), this);
     kept::install(document());
+    m_zoom = new ViewZoom(this);
+    // The page is paper: white, with black automatic text, also on a dark desktop, so the
+    // document shows as it prints. Roles set here are kept when the desktop's palette changes.
+    QPalette paper = palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    setPalette(paper);
     // contentsChanged comes once per edit block (or per single edit outside one).
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
@@ -664,7 +674,50 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Qt's own zoom keys would change the document's default font; ours scale the view only.
+    if (m_zoom->handleKey(e))
+        return;
     QTextEdit::keyPressEvent(e);
+}
+
+void RichEdit::wheelEvent(QWheelEvent* e) {
+    if (!m_zoom->handleWheel(e))
+        QTextEdit::wheelEvent(e);
+}
+
+// --- Drag and drop -------------------------------------------------------------------------
+
+QString RichEdit::droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(e);
+}
+
+void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (!droppedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragMoveEvent(e);
+}
+
+void RichEdit::dropEvent(QDropEvent* e) {
+    const QString path = droppedFile(e->mimeData());
+    if (path.isEmpty()) {
+        QTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 } // namespace brimlox

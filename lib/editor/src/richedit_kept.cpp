@@ -82,8 +82,17 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
+    // Dropped or pasted text in plain-text mode: only its characters, never its formatting.
+    if (m_plainText) {
+        if (source->hasText()) {
+            QTextCursor c = textCursor();
+            c.insertText(source->text());
+            setTextCursor(c);
+        }
+        return;
+    }
     const auto* kept = qobject_cast<const KeptMimeData*>(source);
-    if (!kept || kept->source() != document() || m_plainText) {
+    if (!kept || kept->source() != document()) {
         QTextEdit::insertFromMimeData(source);
         return;
     }

@@ -13,12 +13,14 @@
 #include <QTextEdit>
 #include <QUrl>
 
+class QMimeData;
 class QTextCharFormat;
 class QTextBlockFormat;
 
 namespace brimlox {
 
 class DisplayLines;
+class ViewZoom;
 
 // Character style flags; the values match the classic bit order bold, italic, underline, strike-out.
 enum class TextStyle : unsigned { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
@@ -135,6 +137,14 @@ public:
     void setTextInset(int px);
     // The hourglass over the text while a long operation runs; the text pointer afterwards.
     void setBusy(bool busy);
+    // The view's zoom (Ctrl+wheel, Ctrl+plus/minus/0): changes how big the text shows,
+    // never the document.
+    ViewZoom* viewZoom() const { return m_zoom; }
+
+    // --- Drag and drop ----------------------------------------------------------------
+    // The local file a drag carries (its first URL), or an empty string when it carries
+    // none: such a drop means "open this document", not "insert this text".
+    static QString droppedFile(const QMimeData* data);
 
 signals:
     // Every change of content or formatting (once per edit block).
@@ -143,6 +153,8 @@ signals:
     void selectionChange();
     // A link was Ctrl+clicked: its target, for the window to open.
     void linkActivated(const QUrl& target);
+    // A file was dropped onto the text (see droppedFile); the editor inserted nothing.
+    void fileDropped(const QString& path);
 
 protected:
     bool event(QEvent* e) override;
@@ -150,6 +162,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     // Copies within the document carry kept items (pictures, footnotes, fields) whole.
     QMimeData* createMimeDataFromSelection() const override;
+    void wheelEvent(QWheelEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    // Dropped or pasted text: in plain-text mode only its characters, never its formatting.
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
@@ -168,6 +185,7 @@ private:
     QString m_diskPath;    // the file last loaded or saved
     FileStamp m_diskStamp; // and its state on disk then
     bool m_quiet = false;  // true while a load or clear replaces the whole content
+    ViewZoom* m_zoom = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
 };

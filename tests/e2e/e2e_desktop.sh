@@ -1,0 +1,139 @@
+#!/bin/sh
+# The desktop's side of the program, in a real X server: the window's class is the one the
+# desktop entry names, a file dragged onto the window from another program opens (after the
+# save question), and a text dragged onto the editor is inserted.
+#
+# Usage (under xvfb-run): e2e_desktop.sh PATH_TO_BRIMLOX PATH_TO_DRAGSOURCE DESKTOP_ENTRY
+# Exit codes: 0 passed, 1 failed, 77 skipped (no X server or no xdotool).
+
+set -u
+app=${1:?usage: e2e_desktop.sh PATH_TO_BRIMLOX PATH_TO_DRAGSOURCE DESKTOP_ENTRY}
+source=${2:?missing drag source}
+entry=${3:?missing desktop entry}
+case $app in /*) ;; *) app=$(pwd)/$app ;; esac
+case $source in /*) ;; *) source=$(pwd)/$source ;; esac
+case $entry in /*) ;; *) entry=$(pwd)/$entry ;; esac
+
+command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+
+work=$(mktemp -d)
+pid=
+spid=
+cleanup() {
+    for p in $spid $pid; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if command -v import >/dev/null 2>&1; then
+        import -window root "${TMPDIR:-/tmp}/e2e_desktop_failure.png" 2>/dev/null &&
+            echo "screenshot: ${TMPDIR:-/tmp}/e2e_desktop_failure.png" >&2
+    fi
+    exit 1
+}
+
+poll() {
+    limit=$(($1 * 10))
+    shift
+    i=0
+    while [ "$i" -lt "$limit" ]; do
+        "$@" && return 0
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+title_is() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
+expect_title() {
+    poll 15 title_is "$1" || fail "title is '$(xdotool getwindowname "$win" 2>/dev/null)', expected '$1'"
+    echo "ok: title '$1'"
+}
+found_named() { dlg=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$dlg" ]; }
+wait_named() {
+    dlg=
+    poll 15 found_named "$1" || fail "no window titled '$1' appeared ($2)"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    echo "ok: window '$(xdotool getwindowname "$dlg")' ($2)"
+}
+focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; }
+
+# drag KIND PAYLOAD X Y: presses the mouse on a new drag source, moves to X,Y on the main
+# window in steps (the protocol follows the pointer) and releases there.
+drag() {
+    "$source" "--$1" "$2" >"$work/drag.out" 2>/dev/null &
+    spid=$!
+    found_source() { swin=$(xdotool search --onlyvisible --pid "$spid" --name '^drag source$' 2>/dev/null | head -1) && [ -n "$swin" ]; }
+    poll 15 found_source || fail "the drag source did not show"
+    xdotool mousemove --sync 880 340
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((880 + ($3 - 880) * step / 8)) $((340 + ($4 - 340) * step / 8))
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    source_done() { ! kill -0 "$spid" 2>/dev/null; }
+    poll 10 source_done || fail "the drag did not end"
+    wait "$spid"
+    spid=
+    [ "$(cat "$work/drag.out")" = "dropped" ] || fail "the window did not take the drop ($(cat "$work/drag.out"))"
+    echo "ok: dropped $1"
+}
+
+cd "$work" || exit 1
+printf 'Obsah súboru\n' >"$work/pretiahnutý.txt"
+"$app" &
+pid=$!
+find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
+poll 30 find_main || fail "the main window did not appear"
+expect_title " Brimlox 1.0 - Bez názvu"
+eval "$(xdotool getwindowgeometry --shell "$win")" # X, Y, WIDTH, HEIGHT of the main window
+
+# 1. The desktop entry's StartupWMClass is the class of the real window.
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
+xdotool search --class "^$class\$" 2>/dev/null | grep -qx "$win" ||
+    fail "the window's class is not '$class'"
+echo "ok: window class '$class'"
+
+# 2. A changed document, then a file dropped onto the text: the save question comes first.
+focus_main
+xdotool type --delay 20 "Zmena"
+sleep 0.3
+drag file "$work/pretiahnutý.txt" $((X + 200)) $((Y + 150))
+wait_named '^ Overenie$' "save question before the dropped file opens"
+xdotool key alt+n
+expect_title " Brimlox 1.0 - $work/pretiahnutý.txt"
+focus_main
+
+# 3. A text dropped onto the editor is inserted; saving writes it into the opened file.
+drag text "Vložený text" $((X + 200)) $((Y + 150))
+sleep 0.3
+focus_main
+xdotool key ctrl+s
+poll 10 grep -q "Vložený text" "$work/pretiahnutý.txt" ||
+    fail "the dropped text was not saved: $(cat "$work/pretiahnutý.txt")"
+grep -q "Obsah súboru" "$work/pretiahnutý.txt" || fail "the opened file lost its text"
+echo "ok: dropped text inserted and saved"
+
+# 4. A file dropped onto the status bar opens too (no question: nothing changed since saving).
+printf 'Druhý\n' >"$work/druhý.txt"
+drag file "$work/druhý.txt" $((X + 350)) $((Y + HEIGHT - 8))
+expect_title " Brimlox 1.0 - $work/druhý.txt"
+
+focus_main
+xdotool key alt+F4
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+poll 15 exited || fail "the program did not end"
+wait "$pid"
+pid=
+echo "PASS"
+exit 0
