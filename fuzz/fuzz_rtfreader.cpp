@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the RTF reader. Any crash, sanitizer report, hang or runaway
 // allocation is a finding; the result itself is not checked beyond basic sanity.
 
+#include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -24,5 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (err.isEmpty() != brimlox::RtfReader::looksLikeRtf(bytes))
         std::abort(); // the reader must accept exactly what it claims to recognise
     (void)doc.toPlainText();
+    // Whatever was read can be written back, as RTF and as plain text (tables as rows).
+    (void)brimlox::RtfWriter::write(&doc);
+    (void)brimlox::plaintext::textOf(&doc, u"\n");
     return 0;
 }

@@ -12,7 +12,9 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
+#include <tuple>
 #include <vector>
 
 namespace brimlox {
@@ -182,6 +184,62 @@ void RichEdit::replaceSelection(const QString& text, bool canUndo) {
     // Qt cannot keep one edit out of its undo history while keeping the steps before it
     // (they would replay onto text they never saw); so a replacement that must not be
     // undone ends the history. Switching undo off around the edit would corrupt the stack.
+    if (!canUndo)
+        document()->clearUndoRedoStacks();
+}
+
+void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
+    const QTextCursor sel = textCursor();
+    const int start = sel.selectionStart(), end = sel.selectionEnd();
+    // Where a position is: its frame and, in a table, its cell.
+    const auto place = [this](int pos) {
+        QTextFrame* frame = document()->frameAt(pos);
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        const QTextTableCell cell = table ? table->cellAt(pos) : QTextTableCell();
+        return std::tuple(frame, cell.row(), cell.column());
+    };
+    bool crosses = false;
+    const auto first = place(start);
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
+        if (place(qMin(end, qMax(start, b.position()))) != first) {
+            crosses = true;
+            break;
+        }
+    }
+    if (!crosses) {
+        replaceSelection(map(selectedPlainText()), canUndo);
+        return;
+    }
+    struct Piece {
+        int pos;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int from = qMax(start, frag.position());
+            const int to = qMin(end, frag.position() + frag.length());
+            if (from >= to)
+                continue;
+            const QString text = frag.text().mid(from - frag.position(), to - from);
+            const QString mapped = map(text);
+            if (mapped != text && mapped.size() == text.size())
+                pieces.push_back({from, mapped, frag.charFormat()});
+        }
+    }
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (const Piece& p : pieces) {
+        c.setPosition(p.pos);
+        c.setPosition(p.pos + int(p.text.size()), QTextCursor::KeepAnchor);
+        c.insertText(p.text, p.format);
+    }
+    c.endEditBlock();
+    QTextCursor caret = textCursor();
+    caret.setPosition(end);
+    setTextCursor(caret);
     if (!canUndo)
         document()->clearUndoRedoStacks();
 }
@@ -441,7 +499,7 @@ void RichEdit::setParaBullet(bool on) {
     }
     forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f),
-                               paraformat::rightIndent(f), paraformat::isBulleted(b));
+                               paraformat::rightIndent(f), paraformat::isListed(b));
     });
     c.endEditBlock();
 }
@@ -454,7 +512,7 @@ void RichEdit::setParaFirstIndent(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, tw, paraformat::offset(f), paraformat::rightIndent(f),
-                               paraformat::isBulleted(b));
+                               paraformat::isListed(b));
     });
 }
 
@@ -466,7 +524,7 @@ void RichEdit::setParaOffset(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), tw, paraformat::rightIndent(f),
-                               paraformat::isBulleted(b));
+                               paraformat::isListed(b));
     });
 }
 
@@ -476,6 +534,7 @@ void RichEdit::resetToPlainFormatting() {
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
+    flattenTables(c);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (QTextList* list = b.textList())
             list->remove(b);
@@ -501,6 +560,24 @@ void RichEdit::resetToPlainFormatting() {
     c.setPosition(0);
     setTextCursor(c); // caret to 0 without scrolling the (paused) layout
     setCurrentCharFormat(cf);
+}
+
+void RichEdit::flattenTables(QTextCursor& c) {
+    // Last first, so that the positions of the ones before stay valid.
+    const QList<QTextFrame*> frames = document()->rootFrame()->childFrames();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
+        auto* table = qobject_cast<QTextTable*>(*it);
+        if (!table)
+            continue;
+        const QString rows = plaintext::tableText(table, u"\n");
+        const int at = table->firstPosition() - 1;
+        table->removeRows(0, table->rows()); // the whole table goes
+        c.setPosition(at);
+        // The paragraph after a table is often the empty one Qt keeps there: the last row
+        // takes its place instead of leaving it behind.
+        const bool emptyAfter = c.block().length() == 1;
+        c.insertText(emptyAfter ? rows : rows + QLatin1Char('\n'));
+    }
 }
 
 int RichEdit::mapCharacters(QChar (*map)(QChar)) {

@@ -6,6 +6,7 @@
 // handled here.
 
 #include "rtfcodepage.h"
+#include "rtfcontrolwords.h"
 #include "rtfdocumentbuilder.h"
 #include "rtflisttable.h"
 #include "rtftokenizer.h"
@@ -43,6 +44,8 @@ private:
         LevelText,
         ListOverrideTable,
         ListOverride,
+        PnTextAfter,
+        PnTextBefore,
     };
 
     struct State {
@@ -52,6 +55,7 @@ private:
         int codePage = 1252;
         Dest dest = Dest::Text;
         Dest uprOuter = Dest::Text;
+        bool nestProps = false; // inside \nesttableprops
     };
 
     struct Font {
@@ -69,6 +73,7 @@ private:
     void openGroup();
     void closeGroup();
     void controlWord(const Token& t);
+    void tableWord(Word w, const Token& t);
     void controlSymbol(char c);
     void text(std::string_view bytes);
     void hexByte(unsigned char b);
@@ -109,6 +114,12 @@ private:
 
     QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
     QString m_labelText;
+    QString m_pendingLabel; // a \listtext label kept as text, unless the list shows numbers
+    CharProps m_pendingLabelProps;
+    // Old-style numbering (\pn) of the open paragraph.
+    bool m_pnNumbered = false;
+    int m_pnLevel = 0;
+    ListTable::Numbering m_pn;
     ListTable m_lists;
     QString m_levelText;
 };
