@@ -41,6 +41,7 @@ private slots:
     void typingGoesIntoTheCell();
     void caretRowAndColumnInCells();
     void switchToTxtTurnsTablesIntoRows();
+    void switchToTxtKeepsListNumbers();
     void diacriticsRemovalInCells();
     void toolbarReportsCellText();
 
@@ -148,6 +149,17 @@ void TstTableCommands::switchToTxtTurnsTablesIntoRows() {
     QCOMPARE(docstructure::of(*form->RichEdit1->document()),
              QStringLiteral("Pred\nžažbo\tkôň\nab cd\tŤažký\nPo"));
     QVERIFY(form->RichEdit1->document()->rootFrame()->childFrames().isEmpty());
+}
+
+void TstTableCommands::switchToTxtKeepsListNumbers() {
+    QCOMPARE(brimlox::RtfReader::read("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par"
+                                      "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}b\\par}",
+                                      form->RichEdit1->document()),
+             QString());
+    dialogs.messageAnswers.enqueue(Button::Ok);
+    form->mnuTXTClick();
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("1. a\n2. b"));
+    QVERIFY(!form->RichEdit1->document()->begin().textList());
 }
 
 void TstTableCommands::diacriticsRemovalInCells() {

@@ -23,6 +23,7 @@ private slots:
     void structureMarkersAreDropped();
     void tablesAreTabSeparatedRows_data();
     void tablesAreTabSeparatedRows();
+    void numberedItemsKeepTheirNumbers();
     void loadFileThroughDocumentIo();
     void fileRoundTrip_data();
     void fileRoundTrip();
@@ -173,6 +174,16 @@ void TestPlainText::tablesAreTabSeparatedRows() {
     QTextDocument doc;
     QCOMPARE(brimlox::RtfReader::read(rtf, &doc), QString());
     QCOMPARE(brimlox::plaintext::write(&doc), text);
+}
+
+void TestPlainText::numberedItemsKeepTheirNumbers() {
+    // Read as lists, the numbers are not in the text; plain text writes them, as shown.
+    QTextDocument doc;
+    const QByteArray item = "\\pard{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta )}}";
+    QCOMPARE(
+        brimlox::RtfReader::read("{\\rtf1" + item + "one\\par" + item + "two\\par\\pard end\\par}", &doc),
+        QString());
+    QCOMPARE(brimlox::plaintext::write(&doc), QByteArray("i) one\r\nii) two\r\nend"));
 }
 
 void TestPlainText::loadFileThroughDocumentIo() {

@@ -1,5 +1,7 @@
 #include "brimlox/plaintext.h"
 
+#include "brimlox/paraformat.h"
+
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -252,7 +254,12 @@ void appendText(QString& out, QStringView text, QStringView sep) {
 }
 
 // One paragraph: stand-ins give back the character they hold; objects have no text form.
+// The number of a numbered list item is written before it, as the reader shows it.
 void appendBlock(QString& out, const QTextBlock& b, QStringView sep) {
+    if (paraformat::isNumbered(b)) {
+        out += b.textList()->itemText(b);
+        out += u' ';
+    }
     const QString t = b.text();
     if (!t.contains(QChar(QChar::ObjectReplacementCharacter))) {
         appendText(out, t, sep);

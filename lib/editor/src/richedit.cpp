@@ -57,6 +57,18 @@ private:
     QSizeF m_size;
 };
 
+void numbersToText(QTextDocument* doc, QTextCursor& c) {
+    // Plain text has no lists: the numbers become text, last first so positions stay valid.
+    std::vector<std::pair<int, QString>> labels;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (paraformat::isNumbered(b))
+            labels.emplace_back(b.position(), b.textList()->itemText(b) + QLatin1Char(' '));
+    for (auto it = labels.crbegin(); it != labels.crend(); ++it) {
+        c.setPosition(it->first);
+        c.insertText(it->second);
+    }
+}
+
 // Above this many characters a formatting edit pauses the layout (see LayoutPause); below it
 // the synchronous relayout of the touched paragraphs is cheaper than a lazy relayout of all.
 constexpr int BulkEditChars = 200000;
@@ -535,6 +547,7 @@ void RichEdit::resetToPlainFormatting() {
     QTextCursor c(document());
     c.beginEditBlock();
     flattenTables(c);
+    numbersToText(document(), c);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (QTextList* list = b.textList())
             list->remove(b);
