@@ -207,7 +207,9 @@ void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
     const auto place = [this](int pos) {
         QTextFrame* frame = document()->frameAt(pos);
         const auto* table = qobject_cast<QTextTable*>(frame);
-        const QTextTableCell cell = table ? table->cellAt(pos) : QTextTableCell();
+        if (!table)
+            return std::tuple(frame, -1, -1);
+        const QTextTableCell cell = table->cellAt(pos);
         return std::tuple(frame, cell.row(), cell.column());
     };
     bool crosses = false;
@@ -584,12 +586,18 @@ void RichEdit::flattenTables(QTextCursor& c) {
             continue;
         const QString rows = plaintext::tableText(table, u"\n");
         const int at = table->firstPosition() - 1;
-        table->removeRows(0, table->rows()); // the whole table goes
+        // Removing the table removes the paragraph ends around it as well: the paragraph
+        // before it and the one after it meet at 'at'. The empty paragraph Qt keeps before a
+        // table at the very start is dropped with it.
+        table->removeRows(0, table->rows());
         c.setPosition(at);
-        // The paragraph after a table is often the empty one Qt keeps there: the last row
-        // takes its place instead of leaving it behind.
-        const bool emptyAfter = c.block().length() == 1;
-        c.insertText(emptyAfter ? rows : rows + QLatin1Char('\n'));
+        const bool textAfter = c.positionInBlock() < c.block().length() - 1;
+        QString text = rows;
+        if (at > 0)
+            text.prepend(QLatin1Char('\n'));
+        if (textAfter)
+            text += QLatin1Char('\n');
+        c.insertText(text);
     }
 }
 
