@@ -2,6 +2,7 @@
 // report, hang or runaway allocation is a finding; the result itself is not checked beyond
 // basic sanity: what is written back (kept groups included) must be RTF whose braces balance.
 
+#include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
 #include "rtftokenizer.h"
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)doc.toPlainText();
     if (!err.isEmpty())
         return 0;
+    // Whatever was read can be written back, as RTF and as plain text (tables as rows).
+    (void)brimlox::plaintext::textOf(&doc, u"\n");
     const QByteArray saved = brimlox::RtfWriter::write(&doc);
     long depth = 0;
     brimlox::rtf::Tokenizer tok(std::string_view(saved.constData(), static_cast<std::size_t>(saved.size())));

@@ -65,13 +65,13 @@ void TForm1::mnuDatumCasClick() {
 void TForm1::mnuVelkeClick() {
     if (RichEdit1->selLength() == 0)
         return;
-    RichEdit1->replaceSelection(tc::toUpperKeepLength(RichEdit1->selectedPlainText()), false);
+    RichEdit1->mapSelectedText(&tc::toUpperKeepLength, false);
 }
 
 void TForm1::mnuMaleClick() {
     if (RichEdit1->selLength() == 0)
         return;
-    RichEdit1->replaceSelection(tc::toLowerKeepLength(RichEdit1->selectedPlainText()), false);
+    RichEdit1->mapSelectedText(&tc::toLowerKeepLength, false);
 }
 
 // ---------------------------------------------------------------------------------------

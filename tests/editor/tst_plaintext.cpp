@@ -1,6 +1,7 @@
 // Plain-text files: encodings found on reading, kept on writing, and line ends.
 #include "brimlox/documentio.h"
 #include "brimlox/plaintext.h"
+#include "brimlox/rtfreader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,9 @@ private slots:
     void newDocumentIsUtf8();
     void lineBreakInsideParagraphEndsALine();
     void structureMarkersAreDropped();
+    void tablesAreTabSeparatedRows_data();
+    void tablesAreTabSeparatedRows();
+    void numberedItemsKeepTheirNumbers();
     void loadFileThroughDocumentIo();
     void fileRoundTrip_data();
     void fileRoundTrip();
@@ -138,6 +142,48 @@ void TestPlainText::structureMarkersAreDropped() {
     c.insertImage(QStringLiteral("nothing.png"));
     c.insertText(QStringLiteral("y"));
     QCOMPARE(plaintext::write(&doc), QByteArray("xy"));
+}
+
+void TestPlainText::tablesAreTabSeparatedRows_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("rows") << QByteArray(
+                                 "{\\rtf1 a\\par\\trowd\\cellx1\\cellx2\\pard\\intbl b\\cell c\\cell\\row"
+                                 "\\trowd\\cellx1\\cellx2\\pard\\intbl\\cell d\\cell\\row\\pard e\\par}")
+                          << QByteArray("a\r\nb\tc\r\n\td\r\ne");
+    // The paragraphs and line breaks of a cell stay on the row's line.
+    QTest::newRow("paragraphs in a cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx1\\cellx2\\pard\\intbl b\\par b2\\line b3"
+                      "\\cell c\\cell\\row}")
+        << QByteArray("b b2 b3\tc\r\n");
+    QTest::newRow("a table in a cell")
+        << QByteArray(
+               "{\\rtf1\\trowd\\cellx1\\cellx2\\pard\\intbl a\\cell\\pard\\intbl\\itap2 x\\nestcell "
+               "y\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1\\cellx2\\nestrow}\\pard\\intbl\\itap1 z\\cell\\row}")
+        << QByteArray("a\tx\ty z\r\n");
+    QTest::newRow("merged cells once")
+        << QByteArray("{\\rtf1\\trowd\\clmgf\\cellx1\\clmrg\\cellx2\\cellx3\\pard\\intbl "
+                      "ab\\cell\\cell c\\cell\\row}")
+        << QByteArray("ab\tc\r\n");
+}
+
+void TestPlainText::tablesAreTabSeparatedRows() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, text);
+    QTextDocument doc;
+    QCOMPARE(brimlox::RtfReader::read(rtf, &doc), QString());
+    QCOMPARE(brimlox::plaintext::write(&doc), text);
+}
+
+void TestPlainText::numberedItemsKeepTheirNumbers() {
+    // Read as lists, the numbers are not in the text; plain text writes them, as shown.
+    QTextDocument doc;
+    const QByteArray item = "\\pard{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta )}}";
+    QCOMPARE(
+        brimlox::RtfReader::read("{\\rtf1" + item + "one\\par" + item + "two\\par\\pard end\\par}", &doc),
+        QString());
+    QCOMPARE(brimlox::plaintext::write(&doc), QByteArray("i) one\r\nii) two\r\nend"));
 }
 
 void TestPlainText::loadFileThroughDocumentIo() {

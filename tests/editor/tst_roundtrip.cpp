@@ -5,8 +5,10 @@
 #include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
+#include "docstructure.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
 using namespace brimlox;
 
@@ -189,12 +192,102 @@ QString visibleText(const QTextDocument& doc) {
     return t;
 }
 
+QByteArray fixture(const QString& name) {
+    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/data/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Widths, spans, borders and shading of every table, depth first.
+void describeTables(QTextFrame* frame, QStringList& out, bool widths) {
+    for (QTextFrame* child : frame->childFrames()) {
+        auto* t = qobject_cast<QTextTable*>(child);
+        if (!t)
+            continue;
+        QStringList columns;
+        for (const QTextLength& l : t->format().columnWidthConstraints())
+            columns << QString::number(qRound(l.rawValue() * 15));
+        if (!widths)
+            columns.clear();
+        out << QStringLiteral("table %1x%2 widths %3 padding %4")
+                   .arg(t->rows())
+                   .arg(t->columns())
+                   .arg(columns.join(QLatin1Char(',')))
+                   .arg(qRound(t->format().cellPadding() * 15));
+        for (int r = 0; r < t->rows(); ++r) {
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                out << QStringLiteral(" cell %1,%2 span %3x%4 top %5/%6/%7 bottom %8 bg %9 valign %10")
+                           .arg(r)
+                           .arg(c)
+                           .arg(cell.rowSpan())
+                           .arg(cell.columnSpan())
+                           .arg(qRound(f.topBorder() * 15))
+                           .arg(f.hasProperty(QTextFormat::TableCellTopBorderStyle) ? int(f.topBorderStyle())
+                                                                                    : -1)
+                           .arg(f.topBorderBrush().color().name())
+                           .arg(f.hasProperty(QTextFormat::TableCellBottomBorderStyle)
+                                    ? int(f.bottomBorderStyle())
+                                    : -1)
+                           .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
+                                                                            : QStringLiteral("none"))
+                           .arg(int(f.verticalAlignment()));
+            }
+        }
+        describeTables(t, out, widths);
+    }
+}
+
+// Widths are left out for files whose tables have none: written, they get the widths that
+// were shown.
+QString tablesOf(const QTextDocument& doc, bool widths = true) {
+    QStringList out;
+    describeTables(doc.rootFrame(), out, widths);
+    return out.join(QLatin1Char('\n'));
+}
+
+// Spacing, tab stops and the character attributes beyond the editor's own, per paragraph.
+QString richAttributesOf(const QTextDocument& doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QStringList tabs;
+        for (const QTextOption::Tab& t : f.tabPositions())
+            tabs << QStringLiteral("%1:%2").arg(qRound(t.position * 15)).arg(int(t.type));
+        const QList<int> kinds = f.property(paraformat::TabLeaders).value<QList<int>>();
+        for (int k : kinds)
+            tabs << QString::number(k);
+        out << QStringLiteral("sb %1 sa %2 line %3/%4 tabs %5")
+                   .arg(qRound(f.topMargin() * 15))
+                   .arg(qRound(f.bottomMargin() * 15))
+                   .arg(f.lineHeightType())
+                   .arg(f.lineHeight())
+                   .arg(tabs.join(QLatin1Char(' ')));
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            out << QStringLiteral(" '%1' v%2 bg %3 shading %4")
+                       .arg(it.fragment().text())
+                       .arg(int(c.verticalAlignment()))
+                       .arg(c.hasProperty(QTextFormat::BackgroundBrush) ? c.background().color().name()
+                                                                        : QStringLiteral("none"))
+                       .arg(c.boolProperty(paraformat::CharShading));
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestRoundTrip : public QObject {
     Q_OBJECT
 private slots:
     void randomDocuments();
+    void tables_data();
+    void tables();
+    void spacingTabsAndCharacterAttributes();
+    void numberedLists();
     void emptyDocument();
     void plainTextRandom();
     void corpus_data();
@@ -221,6 +314,74 @@ void TestRoundTrip::randomDocuments() {
         // Writing what was read gives the same bytes.
         QCOMPARE(RtfWriter::write(&back), rtf);
     }
+}
+
+void TestRoundTrip::tables_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* f : {"table-row.rtf", "table-empty-cell.rtf", "table-two-paragraphs-in-cell.rtf",
+                          "table-nested-itap.rtf", "table-merged-horizontal.rtf", "table-merged-vertical.rtf",
+                          "table-widths-borders-shading.rtf", "table-row-with-fewer-cells.rtf",
+                          "table-definitions-after-cells.rtf"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestRoundTrip::tables() {
+    // Read, write, read: the same cells, spans, widths, borders and shading; a second write
+    // gives the same bytes as the first.
+    QFETCH(QString, file);
+    QTextDocument first;
+    QCOMPARE(RtfReader::read(fixture(file), &first), QString());
+    QVERIFY(docstructure::firstTable(first));
+    const QByteArray rtf = RtfWriter::write(&first);
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(rtf, &second), QString());
+    QCOMPARE(docstructure::of(second), docstructure::of(first));
+    QCOMPARE(tablesOf(second), tablesOf(first));
+    QCOMPARE(RtfWriter::write(&second), rtf);
+}
+
+void TestRoundTrip::spacingTabsAndCharacterAttributes() {
+    const QByteArray in = "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;\\red0\\green128\\blue0;}\\deftab425"
+                          "\\pard\\sb240\\sa120\\sl360\\slmult1\\tx1440\\tqr\\tldot\\tx5040 a\\tab b\\par"
+                          "\\pard\\sl-280\\slmult0\\tqc\\tx3000\\tqdec\\tlhyph\\tx6000\\tb7000 "
+                          "x{\\super 2}{\\sub i}{\\highlight1 h}{\\chcbpat2 s}\\par"
+                          "\\pard\\sl300\\slmult0 m\\par}";
+    QTextDocument first;
+    QCOMPARE(RtfReader::read(in, &first), QString());
+    const QByteArray rtf = RtfWriter::write(&first);
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(rtf, &second), QString());
+    QCOMPARE(richAttributesOf(second), richAttributesOf(first));
+    QCOMPARE(second.defaultTextOption().tabStopDistance(), first.defaultTextOption().tabStopDistance());
+    QCOMPARE(RtfWriter::write(&second), rtf);
+}
+
+void TestRoundTrip::numberedLists() {
+    // Styles, text around the numbers, levels, first numbers and which items share a list.
+    const auto describe = [](const QTextDocument& doc) {
+        QStringList out;
+        QList<QTextList*> lists;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            QTextList* l = b.textList();
+            if (l && !lists.contains(l))
+                lists << l;
+            out << QStringLiteral("%1 list %2 '%3' style %4 level %5 start %6")
+                       .arg(b.text())
+                       .arg(lists.indexOf(l))
+                       .arg(l ? l->itemText(b) : QString())
+                       .arg(l ? int(l->format().style()) : 0)
+                       .arg(l ? l->format().intProperty(paraformat::ListLevel) : -1)
+                       .arg(l ? l->format().intProperty(paraformat::ListStart) : -1);
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+    QTextDocument first;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("numbered-lists.rtf")), &first), QString());
+    const QByteArray rtf = RtfWriter::write(&first);
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(rtf, &second), QString());
+    QCOMPARE(describe(second), describe(first));
+    QCOMPARE(RtfWriter::write(&second), rtf);
 }
 
 void TestRoundTrip::emptyDocument() {
@@ -269,6 +430,8 @@ void TestRoundTrip::corpus() {
     QTextDocument second;
     QCOMPARE(RtfReader::read(rtf, &second), QString());
     QCOMPARE(visibleText(second), visibleText(first));
+    QCOMPARE(docstructure::of(second), docstructure::of(first));
+    QCOMPARE(tablesOf(second, false), tablesOf(first, false));
 }
 
 void TestRoundTrip::convert_data() {

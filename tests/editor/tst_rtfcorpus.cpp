@@ -2,6 +2,7 @@
 // with an independent reader's output stored beside it, scored by the shared word-level scorer.
 
 #include "brimlox/documentio.h"
+#include "brimlox/plaintext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -60,7 +61,8 @@ void TestRtfCorpus::corpusMatchesReference() {
         rtf.close();
         QFile text(outDir.filePath(stem + QStringLiteral(".ours.txt")));
         QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(doc.toPlainText().toUtf8());
+        // The text as it is saved as plain text: with the numbers of numbered lists.
+        text.write(brimlox::plaintext::textOf(&doc, u"\n").toUtf8());
         text.close();
         const QString ref = corpus + QLatin1Char('/') + stem + QStringLiteral(".ref.txt");
         const QString refCopy = outDir.filePath(stem + QStringLiteral(".ref.txt"));

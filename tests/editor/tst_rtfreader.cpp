@@ -4,7 +4,9 @@
 #include "brimlox/paraformat.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
+#include "docstructure.h"
 #include "rtfcodepage.h"
+#include "rtftablebuilder.h"
 #include "rtftokenizer.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 using brimlox::RtfReader;
@@ -27,12 +30,10 @@ QByteArray fixture(const QString& name) {
     return f.readAll();
 }
 
-// The text as stored: paragraphs joined by '\n'; line separators and no-break spaces kept.
+// The text as stored: paragraphs joined by '\n', tables as docstructure.h shows them; line
+// separators and no-break spaces kept.
 QString rawText(const QTextDocument& doc) {
-    QStringList blocks;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        blocks << b.text();
-    return blocks.join(QLatin1Char('\n'));
+    return docstructure::of(doc);
 }
 
 // Format of the character at text position pos.
@@ -62,8 +63,17 @@ private slots:
     void bulletParagraphsShareOneList();
     void numberedLabelIsNotAList();
     void listDefinitionsDecideBullets();
+    void numberedLists_data();
+    void numberedLists();
     void finalParDoesNotAddEmptyParagraph();
     void emptyParagraphsKept();
+    void tableWidthsBordersShading();
+    void hostileTablesAreCapped_data();
+    void hostileTablesAreCapped();
+    void paragraphSpacing_data();
+    void paragraphSpacing();
+    void tabStops();
+    void superscriptSubscriptHighlight();
     void deepNestingLoads();
     void hugeNumbersAreBounded();
     void notRtfIsRejected_data();
@@ -164,9 +174,15 @@ void TestRtfReader::text_data() {
     row("field-inst-unstarred.rtf", QStringLiteral("7"));
     // The object is one kept object (its result is what it shows).
     row("starred-fldrslt-and-object-result.rtf", QStringLiteral("starred \uFFFC"));
-    row("table-row.rtf", QStringLiteral("A\tB\nAfter"));
-    row("table-empty-cell.rtf", QStringLiteral("A\t\tC"));
-    row("table-two-paragraphs-in-cell.rtf", QStringLiteral("A\u2028A2\tB"));
+    row("table-row.rtf", QStringLiteral("{A\tB}\nAfter"));
+    row("table-empty-cell.rtf", QStringLiteral("{A\t\tC}\n"));
+    row("table-two-paragraphs-in-cell.rtf", QStringLiteral("{A|A2\tB}\n"));
+    row("table-nested-itap.rtf", QStringLiteral("{Outer\t{N1\tN2\nN3\tN4}|Below}\nAfter"));
+    row("table-merged-horizontal.rtf", QStringLiteral("{<1x2>AB\tC\n1\t2\t3}\n"));
+    row("table-merged-vertical.rtf", QStringLiteral("{<2x1>V\ta\nb}\n"));
+    row("table-row-with-fewer-cells.rtf", QStringLiteral("{1\t2\t3\nwide\t<1x2>5}\n"));
+    row("table-unclosed-at-end.rtf", QStringLiteral("Before\n{open\t2}\n"));
+    row("table-definitions-after-cells.rtf", QStringLiteral("{A\tB\nC\tD}\n"));
     row("par-line-tab.rtf", QStringLiteral("a\tb\u2028c\nd"));
     row("escaped-characters.rtf", QStringLiteral("{x}\\"));
     row("special-characters.rtf", QStringLiteral("a\u00A0b\u2014c\u2013d\u2018e\u2019\u201Cf\u201D\u2022"));
@@ -176,8 +192,8 @@ void TestRtfReader::text_data() {
     row("listtext-bullet.rtf", QStringLiteral("Item"));
     row("pntext-bullet.rtf", QStringLiteral("Item"));
     row("listtext-number.rtf", QStringLiteral("1. Item"));
-    row("list-table-numbering.rtf",
-        QStringLiteral("1. one\n1.a) sub\n1.b) sub2\n2. two\ndot\nunknown\nplain"));
+    row("list-table-numbering.rtf", QStringLiteral("one\nsub\nsub2\ntwo\ndot\nunknown\nplain"));
+    row("numbered-lists.rtf", QStringLiteral("one\nsub\ndeep\nsub2\ntwo\nagain\nold\nold2\nplain"));
     row("upr-unicode-alternative.rtf", QStringLiteral("Č"));
     // Hidden text cannot be hidden here; it is kept visible rather than lost.
     row("hidden-text.rtf", QStringLiteral("shownhidden too"));
@@ -356,10 +372,53 @@ void TestRtfReader::listDefinitionsDecideBullets() {
     QCOMPARE(RtfReader::read(fixture(QStringLiteral("list-table-numbering.rtf")), &doc), QString());
     QCOMPARE(doc.blockCount(), 7);
     for (int i = 0; i < 4; ++i)
-        QVERIFY(!doc.findBlockByNumber(i).textList());
-    QVERIFY(doc.findBlockByNumber(4).textList());
+        QVERIFY(brimlox::paraformat::isNumbered(doc.findBlockByNumber(i)));
+    QVERIFY(brimlox::paraformat::isBulleted(doc.findBlockByNumber(4)));
     QCOMPARE(doc.findBlockByNumber(5).textList(), doc.findBlockByNumber(4).textList());
     QVERIFY(!doc.findBlockByNumber(6).textList());
+}
+
+void TestRtfReader::numberedLists_data() {
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("sameListAs"); // -1: a list of its own
+    const int decimal = QTextListFormat::ListDecimal, alpha = QTextListFormat::ListLowerAlpha;
+    QTest::newRow("first item") << 0 << QStringLiteral("1.") << decimal << -1;
+    QTest::newRow("level 2, letters, text around it") << 1 << QStringLiteral("a)") << alpha << -1;
+    QTest::newRow("level 3, roman in brackets")
+        << 2 << QStringLiteral("(i)") << int(QTextListFormat::ListLowerRoman) << -1;
+    QTest::newRow("level 2 goes on after a deeper one") << 3 << QStringLiteral("b)") << alpha << 1;
+    QTest::newRow("level 1 goes on") << 4 << QStringLiteral("2.") << decimal << 0;
+    QTest::newRow("level 2 starts again after level 1") << 5 << QStringLiteral("a)") << alpha << -1;
+    QTest::newRow("old-style numbering")
+        << 6 << QStringLiteral("I.") << int(QTextListFormat::ListUpperRoman) << -1;
+    QTest::newRow("old-style numbering goes on")
+        << 7 << QStringLiteral("II.") << int(QTextListFormat::ListUpperRoman) << 6;
+}
+
+void TestRtfReader::numberedLists() {
+    QFETCH(int, block);
+    QFETCH(QString, label);
+    QFETCH(int, style);
+    QFETCH(int, sameListAs);
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("numbered-lists.rtf")), &doc), QString());
+    const QTextBlock b = doc.findBlockByNumber(block);
+    QTextList* list = b.textList();
+    QVERIFY(list);
+    QCOMPARE(int(list->format().style()), style);
+    QCOMPARE(list->itemText(b), label);
+    // The \listtext label is not left in the text as well.
+    QVERIFY(!b.text().contains(label));
+    if (sameListAs >= 0)
+        QCOMPARE(list, doc.findBlockByNumber(sameListAs).textList());
+    else
+        for (int i = 0; i < block; ++i)
+            QVERIFY(doc.findBlockByNumber(i).textList() != list);
+    QVERIFY(!doc.findBlockByNumber(8).textList());
+    // The first number is kept for writing, though Qt counts from 1.
+    QCOMPARE(doc.begin().textList()->format().intProperty(brimlox::paraformat::ListStart), 3);
 }
 
 void TestRtfReader::finalParDoesNotAddEmptyParagraph() {
@@ -373,6 +432,154 @@ void TestRtfReader::emptyParagraphsKept() {
     QTextDocument doc;
     QCOMPARE(RtfReader::read("{\\rtf1\\par a\\par\\par b\\par\\par}", &doc), QString());
     QCOMPARE(rawText(doc), QStringLiteral("\na\n\nb\n"));
+}
+
+void TestRtfReader::tableWidthsBordersShading() {
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(fixture(QStringLiteral("table-widths-borders-shading.rtf")), &doc), QString());
+    QTextTable* t = docstructure::firstTable(doc);
+    QVERIFY(t);
+    QCOMPARE(t->columns(), 2);
+    // \cellx are right edges from the row's left edge (\trleft): 1500 - (-108), 4500 - 1500 twips.
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[0].type(), QTextLength::FixedLength);
+    QCOMPARE(widths[0].rawValue(), 1608 / 15.0);
+    QCOMPARE(widths[1].rawValue(), 3000 / 15.0);
+    QCOMPARE(t->format().cellPadding(), 108 / 15.0);
+    const QTextTableCellFormat x = t->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(x.topBorder(), 30 / 15.0);
+    QCOMPARE(x.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(x.topBorderBrush().color(), QColor(255, 0, 0));
+    QCOMPARE(x.bottomBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    QCOMPARE(x.background().color(), QColor(0, 0, 255));
+    QCOMPARE(x.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    // 20 % shading without a pattern colour: a light grey.
+    const QTextTableCellFormat y = t->cellAt(0, 1).format().toTableCellFormat();
+    QCOMPARE(y.background().color(), QColor(204, 204, 204));
+    QVERIFY(!y.hasProperty(QTextFormat::TableCellTopBorder));
+}
+
+void TestRtfReader::hostileTablesAreCapped_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("maxColumns");
+    QTest::addColumn<QString>("mustContain");
+    QByteArray manyCellx = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 5000; ++i)
+        manyCellx += "\\cellx" + QByteArray::number(i * 10);
+    QTest::newRow("5000 cellx") << manyCellx + "\\pard\\intbl a\\cell b\\cell\\row}" << 64
+                                << QStringLiteral("a");
+    QByteArray manyCells = "{\\rtf1\\pard\\intbl ";
+    for (int i = 0; i < 3000; ++i)
+        manyCells += "c" + QByteArray::number(i) + "\\cell ";
+    QTest::newRow("3000 cells in a row") << manyCells + "\\row}" << 64 << QStringLiteral("c2999");
+    QTest::newRow("itap 100000") << QByteArray("{\\rtf1\\pard\\intbl\\itap100000 deep\\nestcell\\nestrow"
+                                               "\\pard\\intbl\\itap1 out\\cell\\row}")
+                                 << 64 << QStringLiteral("deep");
+    QTest::newRow("rows without cells")
+        << QByteArray("{\\rtf1" + QByteArray(20000, 'x').replace("x", "\\row ") + "z}") << 64
+        << QStringLiteral("z");
+    QTest::newRow("nestrow without table")
+        << QByteArray("{\\rtf1 a\\nestrow\\nestcell\\cell b}") << 64 << QStringLiteral("b");
+}
+
+void TestRtfReader::hostileTablesAreCapped() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, maxColumns);
+    QFETCH(QString, mustContain);
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    QVERIFY(rawText(doc).contains(mustContain));
+    int depth = 0;
+    for (QTextFrame* f = doc.rootFrame(); f;) {
+        QTextFrame* child = f->childFrames().isEmpty() ? nullptr : f->childFrames().first();
+        if (auto* t = qobject_cast<QTextTable*>(child)) {
+            QVERIFY(t->columns() <= maxColumns);
+            ++depth;
+        }
+        f = child;
+    }
+    QVERIFY(depth <= brimlox::rtf::MaxTableNesting);
+}
+
+void TestRtfReader::paragraphSpacing_data() {
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<int>("heightType");
+    QTest::addColumn<double>("height");
+    QTest::newRow("before and after")
+        << QByteArray("\\sb240\\sa120") << 16.0 << 8.0 << int(QTextBlockFormat::SingleHeight) << 0.0;
+    QTest::newRow("one and a half lines")
+        << QByteArray("\\sl360\\slmult1") << 0.0 << 0.0 << int(QTextBlockFormat::ProportionalHeight) << 150.0;
+    QTest::newRow("at least") << QByteArray("\\sl300\\slmult0") << 0.0 << 0.0
+                              << int(QTextBlockFormat::MinimumHeight) << 20.0;
+    QTest::newRow("exactly") << QByteArray("\\sl-300\\slmult0") << 0.0 << 0.0
+                             << int(QTextBlockFormat::FixedHeight) << 20.0;
+    QTest::newRow("negative spacing ignored")
+        << QByteArray("\\sb-500\\sa-1") << 0.0 << 0.0 << int(QTextBlockFormat::SingleHeight) << 0.0;
+}
+
+void TestRtfReader::paragraphSpacing() {
+    QFETCH(QByteArray, words);
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QFETCH(int, heightType);
+    QFETCH(double, height);
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\pard" + words + " a\\par\\pard b\\par}", &doc), QString());
+    const QTextBlockFormat f = doc.begin().blockFormat();
+    QCOMPARE(f.topMargin(), before);
+    QCOMPARE(f.bottomMargin(), after);
+    QCOMPARE(f.lineHeightType(), heightType);
+    if (heightType != QTextBlockFormat::SingleHeight)
+        QCOMPARE(f.lineHeight(), height);
+    // \pard ends it.
+    QCOMPARE(doc.begin().next().blockFormat().topMargin(), 0.0);
+    QCOMPARE(doc.begin().next().blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+}
+
+void TestRtfReader::tabStops() {
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\deftab567\\pard\\tx1440\\tqr\\tldot\\tx5040\\tqc\\tx6000"
+                             "\\tqdec\\tx7200\\tb8000 a\\tab b\\par}",
+                             &doc),
+             QString());
+    QCOMPARE(doc.defaultTextOption().tabStopDistance(), 567 / 15.0);
+    const QTextBlockFormat f = doc.begin().blockFormat();
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    QCOMPARE(tabs.size(), 5);
+    QCOMPARE(tabs[0].position, 96.0);
+    QCOMPARE(tabs[0].type, QTextOption::LeftTab);
+    QCOMPARE(tabs[1].position, 336.0);
+    QCOMPARE(tabs[1].type, QTextOption::RightTab);
+    QCOMPARE(tabs[2].type, QTextOption::CenterTab);
+    QCOMPARE(tabs[3].type, QTextOption::DelimiterTab);
+    QCOMPARE(tabs[3].delimiter, QChar(u'.'));
+    const QList<int> kinds = f.property(brimlox::paraformat::TabLeaders).value<QList<int>>();
+    QCOMPARE(kinds, (QList<int>{0, 1, 0, 0, brimlox::paraformat::BarTab}));
+}
+
+void TestRtfReader::superscriptSubscriptHighlight() {
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue0;}"
+                             "n{\\super p}{\\sub b}{\\super\\nosupersub o}{\\up6 u}{\\dn6 d}"
+                             "{\\highlight1 h}{\\chcbpat2 s}{\\cb2 c}{\\highlight0 z}}",
+                             &doc),
+             QString());
+    QCOMPARE(rawText(doc), QStringLiteral("npboudhscz"));
+    QCOMPARE(formatAt(doc, 0).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QCOMPARE(formatAt(doc, 1).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatAt(doc, 2).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formatAt(doc, 3).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QCOMPARE(formatAt(doc, 4).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatAt(doc, 5).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formatAt(doc, 6).background().color(), QColor(255, 255, 0));
+    QVERIFY(!formatAt(doc, 6).boolProperty(brimlox::paraformat::CharShading));
+    QCOMPARE(formatAt(doc, 7).background().color(), QColor(0, 255, 0));
+    QVERIFY(formatAt(doc, 7).boolProperty(brimlox::paraformat::CharShading));
+    QCOMPARE(formatAt(doc, 8).background().color(), QColor(0, 255, 0));
+    QVERIFY(!formatAt(doc, 9).hasProperty(QTextFormat::BackgroundBrush));
 }
 
 void TestRtfReader::deepNestingLoads() {

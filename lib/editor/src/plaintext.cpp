@@ -1,5 +1,7 @@
 #include "brimlox/plaintext.h"
 
+#include "brimlox/paraformat.h"
+
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -7,6 +9,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVariant>
 
 namespace brimlox::plaintext {
@@ -249,38 +253,103 @@ void appendText(QString& out, QStringView text, QStringView sep) {
     out += text.sliced(from);
 }
 
+// One paragraph: stand-ins give back the character they hold; objects have no text form.
+// The number of a numbered list item is written before it, as the reader shows it.
+void appendBlock(QString& out, const QTextBlock& b, QStringView sep) {
+    if (paraformat::isNumbered(b)) {
+        out += b.textList()->itemText(b);
+        out += u' ';
+    }
+    const QString t = b.text();
+    if (!t.contains(QChar(QChar::ObjectReplacementCharacter))) {
+        appendText(out, t, sep);
+        return;
+    }
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QVariant literal = f.charFormat().property(LiteralProperty);
+        const QString ft = f.text();
+        if (!literal.isValid()) {
+            appendText(out, ft, sep);
+            continue;
+        }
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < ft.size(); ++i) {
+            if (ft[i] != QChar(QChar::ObjectReplacementCharacter))
+                continue;
+            appendText(out, QStringView(ft).sliced(from, i - from), sep);
+            out += QChar(char16_t(literal.toInt()));
+            from = i + 1;
+        }
+        appendText(out, QStringView(ft).sliced(from), sep);
+    }
+}
+
+void appendFrame(QString& out, QTextFrame::iterator it, QStringView sep, bool first);
+
+// A table row is one line, its cells separated by tabs; the paragraphs of a cell (and the
+// cells of a table inside it) are joined by blanks so that the row stays one line.
+void appendTable(QString& out, QTextTable* t, QStringView sep, bool nested) {
+    for (int r = 0; r < t->rows(); ++r) {
+        if (r > 0)
+            out += nested ? QStringView(u" ") : sep;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            if (c > 0)
+                out += u'\t';
+            appendFrame(out, cell.begin(), u" ", true);
+        }
+    }
+}
+
+void appendFrame(QString& out, QTextFrame::iterator it, QStringView sep, bool first) {
+    const bool inCell = sep == u" ";
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* f = it.currentFrame()) {
+            if (auto* t = qobject_cast<QTextTable*>(f)) {
+                if (!first)
+                    out += sep;
+                appendTable(out, t, sep, inCell);
+                first = false;
+            }
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        // The empty paragraph Qt keeps before a table at the start of a frame is no line.
+        if (first && b.length() == 1) {
+            auto next = it;
+            ++next;
+            if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame()))
+                continue;
+        }
+        if (!first)
+            out += sep;
+        appendBlock(out, b, sep);
+        first = false;
+    }
+}
+
 } // namespace
+
+QString tableText(QTextTable* table, QStringView sep) {
+    QString out;
+    appendTable(out, table, sep, false);
+    return out;
+}
 
 QString textOf(const QTextDocument* doc, QStringView sep) {
     QString out;
+    if (!doc->rootFrame()->childFrames().isEmpty()) {
+        appendFrame(out, doc->rootFrame()->begin(), sep, true);
+        return out;
+    }
     out.reserve(doc->characterCount() + doc->blockCount() * (sep.size() - 1));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin())
             out += sep;
-        const QString t = b.text();
-        if (!t.contains(QChar(QChar::ObjectReplacementCharacter))) {
-            appendText(out, t, sep);
-            continue;
-        }
-        // Stand-ins give back the character they hold; objects have no text form.
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            const QVariant literal = f.charFormat().property(LiteralProperty);
-            const QString ft = f.text();
-            if (!literal.isValid()) {
-                appendText(out, ft, sep);
-                continue;
-            }
-            qsizetype from = 0;
-            for (qsizetype i = 0; i < ft.size(); ++i) {
-                if (ft[i] != QChar(QChar::ObjectReplacementCharacter))
-                    continue;
-                appendText(out, QStringView(ft).sliced(from, i - from), sep);
-                out += QChar(char16_t(literal.toInt()));
-                from = i + 1;
-            }
-            appendText(out, QStringView(ft).sliced(from), sep);
-        }
+        appendBlock(out, b, sep);
     }
     return out;
 }

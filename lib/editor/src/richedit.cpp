@@ -16,7 +16,9 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
+#include <tuple>
 #include <vector>
 
 namespace brimlox {
@@ -58,6 +60,18 @@ private:
     QTextDocument* m_doc;
     QSizeF m_size;
 };
+
+void numbersToText(QTextDocument* doc, QTextCursor& c) {
+    // Plain text has no lists: the numbers become text, last first so positions stay valid.
+    std::vector<std::pair<int, QString>> labels;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (paraformat::isNumbered(b))
+            labels.emplace_back(b.position(), b.textList()->itemText(b) + QLatin1Char(' '));
+    for (auto it = labels.crbegin(); it != labels.crend(); ++it) {
+        c.setPosition(it->first);
+        c.insertText(it->second);
+    }
+}
 
 // Above this many characters a formatting edit pauses the layout (see LayoutPause); below it
 // the synchronous relayout of the touched paragraphs is cheaper than a lazy relayout of all.
@@ -195,6 +209,64 @@ void RichEdit::replaceSelection(const QString& text, bool canUndo) {
     // Qt cannot keep one edit out of its undo history while keeping the steps before it
     // (they would replay onto text they never saw); so a replacement that must not be
     // undone ends the history. Switching undo off around the edit would corrupt the stack.
+    if (!canUndo)
+        document()->clearUndoRedoStacks();
+}
+
+void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
+    const QTextCursor sel = textCursor();
+    const int start = sel.selectionStart(), end = sel.selectionEnd();
+    // Where a position is: its frame and, in a table, its cell.
+    const auto place = [this](int pos) {
+        QTextFrame* frame = document()->frameAt(pos);
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            return std::tuple(frame, -1, -1);
+        const QTextTableCell cell = table->cellAt(pos);
+        return std::tuple(frame, cell.row(), cell.column());
+    };
+    bool crosses = false;
+    const auto first = place(start);
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
+        if (place(qMin(end, qMax(start, b.position()))) != first) {
+            crosses = true;
+            break;
+        }
+    }
+    if (!crosses) {
+        replaceSelection(map(selectedPlainText()), canUndo);
+        return;
+    }
+    struct Piece {
+        int pos;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int from = qMax(start, frag.position());
+            const int to = qMin(end, frag.position() + frag.length());
+            if (from >= to)
+                continue;
+            const QString text = frag.text().mid(from - frag.position(), to - from);
+            const QString mapped = map(text);
+            if (mapped != text && mapped.size() == text.size())
+                pieces.push_back({from, mapped, frag.charFormat()});
+        }
+    }
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (const Piece& p : pieces) {
+        c.setPosition(p.pos);
+        c.setPosition(p.pos + int(p.text.size()), QTextCursor::KeepAnchor);
+        c.insertText(p.text, p.format);
+    }
+    c.endEditBlock();
+    QTextCursor caret = textCursor();
+    caret.setPosition(end);
+    setTextCursor(caret);
     if (!canUndo)
         document()->clearUndoRedoStacks();
 }
@@ -454,7 +526,7 @@ void RichEdit::setParaBullet(bool on) {
     }
     forEachSelectedBlock([](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), paraformat::offset(f),
-                               paraformat::rightIndent(f), paraformat::isBulleted(b));
+                               paraformat::rightIndent(f), paraformat::isListed(b));
     });
     c.endEditBlock();
 }
@@ -467,7 +539,7 @@ void RichEdit::setParaFirstIndent(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, tw, paraformat::offset(f), paraformat::rightIndent(f),
-                               paraformat::isBulleted(b));
+                               paraformat::isListed(b));
     });
 }
 
@@ -479,7 +551,7 @@ void RichEdit::setParaOffset(int points) {
     const int tw = points * TwipsPerPoint;
     forEachSelectedBlock([tw](const QTextBlock& b, QTextBlockFormat& f) {
         paraformat::setIndents(f, paraformat::firstIndent(f), tw, paraformat::rightIndent(f),
-                               paraformat::isBulleted(b));
+                               paraformat::isListed(b));
     });
 }
 
@@ -489,6 +561,8 @@ void RichEdit::resetToPlainFormatting() {
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
+    flattenTables(c);
+    numbersToText(document(), c);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (QTextList* list = b.textList())
             list->remove(b);
@@ -516,6 +590,30 @@ void RichEdit::resetToPlainFormatting() {
     c.setPosition(0);
     setTextCursor(c); // caret to 0 without scrolling the (paused) layout
     setCurrentCharFormat(cf);
+}
+
+void RichEdit::flattenTables(QTextCursor& c) {
+    // Last first, so that the positions of the ones before stay valid.
+    const QList<QTextFrame*> frames = document()->rootFrame()->childFrames();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
+        auto* table = qobject_cast<QTextTable*>(*it);
+        if (!table)
+            continue;
+        const QString rows = plaintext::tableText(table, u"\n");
+        const int at = table->firstPosition() - 1;
+        // Removing the table removes the paragraph ends around it as well: the paragraph
+        // before it and the one after it meet at 'at'. The empty paragraph Qt keeps before a
+        // table at the very start is dropped with it.
+        table->removeRows(0, table->rows());
+        c.setPosition(at);
+        const bool textAfter = c.positionInBlock() < c.block().length() - 1;
+        QString text = rows;
+        if (at > 0)
+            text.prepend(QLatin1Char('\n'));
+        if (textAfter)
+            text += QLatin1Char('\n');
+        c.insertText(text);
+    }
 }
 
 int RichEdit::mapCharacters(QChar (*map)(QChar)) {

@@ -12,10 +12,13 @@
 namespace brimlox::rtf {
 
 namespace {
-constexpr int MaxPendingTabs = 1000;
-}
+constexpr double TwipsPerPixel = paraformat::TwipsPerPixel;
+constexpr qsizetype MaxNumberedLists = 4096;
+} // namespace
 
-DocumentBuilder::DocumentBuilder(QTextDocument* doc) : m_cursor(doc) {}
+DocumentBuilder::DocumentBuilder(QTextDocument* doc) : m_cursor(doc) {
+    m_tables.setColours(&m_colours);
+}
 
 void DocumentBuilder::defineFont(int index, const QString& name) {
     flushRun(); // text so far keeps the font it was written in
@@ -27,6 +30,29 @@ void DocumentBuilder::setColours(std::vector<std::optional<QColor>> colours) {
     flushRun();
     m_colours = std::move(colours);
     m_cachedValid = false;
+}
+
+void DocumentBuilder::setDefaultTab(int twips) {
+    QTextOption o = m_cursor.document()->defaultTextOption();
+    o.setTabStopDistance(twips / TwipsPerPixel);
+    m_cursor.document()->setDefaultTextOption(o);
+}
+
+void DocumentBuilder::place(const ParaProps& para) {
+    int nest = para.nest;
+    if (nest > 0 && m_tables.depth() == 0 && !m_tables.canGrow())
+        m_flatTables = true;
+    if (m_flatTables)
+        return;
+    if (nest == 0 && m_tables.depth() == 0)
+        return;
+    flushRun();
+    const bool moved = nest == 0 ? (m_tables.closeAll(), true) : m_tables.enter(nest);
+    if (moved) {
+        m_needBlock = false;
+        m_paraHasText = false;
+        m_list = nullptr;
+    }
 }
 
 void DocumentBuilder::text(QStringView s, const CharProps& ch, const ParaProps& para) {
@@ -61,17 +87,8 @@ int DocumentBuilder::addField(std::string_view bytes) {
 }
 
 void DocumentBuilder::beforeContent(const CharProps& ch, const ParaProps& para) {
-    if (m_rowOpen && !para.inTable)
-        endRow(ch, para); // a row that was never closed with \row
+    place(para);
     openPendingBlock(ch);
-    if (m_pendingTabs > 0) {
-        appendToRun(QString(m_pendingTabs, u'\t'), ch);
-    } else if (m_pendingLineBreak) {
-        const QChar ls(QChar::LineSeparator);
-        appendToRun(QStringView(&ls, 1), ch);
-    }
-    m_pendingTabs = 0;
-    m_pendingLineBreak = false;
 }
 
 void DocumentBuilder::openPendingBlock(const CharProps& ch) {
@@ -113,6 +130,16 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     f.setFontStrikeOut(p.strike);
     if (p.literal)
         f.setProperty(plaintext::LiteralProperty, int(p.literal));
+    if (p.vertical != 0)
+        f.setVerticalAlignment(p.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                              : QTextCharFormat::AlignSubScript);
+    if (p.background > 0 && static_cast<size_t>(p.background) < m_colours.size()) {
+        if (const auto& c = m_colours[static_cast<size_t>(p.background)]) {
+            f.setBackground(*c);
+            if (p.shading)
+                f.setProperty(paraformat::CharShading, true);
+        }
+    }
     // No foreground at all means the automatic colour.
     if (p.colour > 0 && static_cast<size_t>(p.colour) < m_colours.size()) {
         if (const auto& c = m_colours[static_cast<size_t>(p.colour)])
@@ -151,14 +178,95 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p) {
     }
     if (p.firstLine != 0 || p.left != 0 || p.right != 0)
         paraformat::setIndents(f, p.left + p.firstLine, -p.firstLine, p.right);
+    if (p.spaceBefore > 0)
+        f.setTopMargin(p.spaceBefore / TwipsPerPixel);
+    if (p.spaceAfter > 0)
+        f.setBottomMargin(p.spaceAfter / TwipsPerPixel);
+    if (p.lineSpacing != 0) {
+        if (p.lineMultiple && p.lineSpacing > 0)
+            f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.lineSpacing > 0)
+            f.setLineHeight(p.lineSpacing / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(-p.lineSpacing / TwipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    if (!p.tabs.isEmpty()) {
+        QList<QTextOption::Tab> tabs;
+        QList<int> leaders;
+        bool anyLeader = false;
+        for (const TabStop& t : p.tabs) {
+            const QChar delimiter = t.type == QTextOption::DelimiterTab ? QChar(u'.') : QChar();
+            tabs.append(QTextOption::Tab(t.position / TwipsPerPixel, t.type, delimiter));
+            leaders.append(t.leader | (t.bar ? paraformat::BarTab : 0));
+            anyLeader = anyLeader || leaders.back() != 0;
+        }
+        f.setTabPositions(tabs);
+        if (anyLeader)
+            f.setProperty(paraformat::TabLeaders, QVariant::fromValue(leaders));
+    }
     return f;
 }
 
 void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para) {
+    place(para);
     flushRun();
     if (m_needBlock) // nothing since the last \par: an empty paragraph
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(ch));
+    finishBlock(para);
+    // The paragraph after it is opened only when something is written into it, so the
+    // document's last \par does not leave an extra empty paragraph behind.
+    m_needBlock = true;
+}
+
+void DocumentBuilder::setNumbering(int key, int level, const ListTable::Numbering& numbering) {
+    m_numbered = true;
+    m_numberKey = key;
+    m_numberLevel = qBound(0, level, 8);
+    m_numbering = numbering;
+}
+
+void DocumentBuilder::addNumbered() {
+    QTextList** list = &m_pnList;
+    if (m_numberKey > 0) {
+        auto it = m_numberedLists.find(m_numberKey);
+        if (it == m_numberedLists.end()) {
+            if (m_numberedLists.size() >= MaxNumberedLists)
+                return;
+            it = m_numberedLists.insert(m_numberKey, {});
+        }
+        // A deeper level starts counting again after an item of this one.
+        for (int l = m_numberLevel + 1; l < 9; ++l)
+            (*it)[size_t(l)] = nullptr;
+        list = &(*it)[size_t(m_numberLevel)];
+    }
+    if (*list && (*list)->format().style() == m_numbering.style) {
+        (*list)->add(m_cursor.block());
+        return;
+    }
+    QTextListFormat lf;
+    lf.setStyle(m_numbering.style);
+    lf.setIndent(0); // the paragraph's own indents place it
+    lf.setNumberPrefix(m_numbering.prefix);
+    lf.setNumberSuffix(m_numbering.suffix);
+    lf.setProperty(paraformat::ListNumber, m_numberKey);
+    lf.setProperty(paraformat::ListLevel, m_numberLevel);
+    lf.setProperty(paraformat::ListStart, m_numbering.start);
+    *list = m_cursor.createList(lf);
+}
+
+void DocumentBuilder::finishBlock(const ParaProps& para) {
     m_cursor.setBlockFormat(blockFormat(para));
+    if (!m_numbered || m_numberKey > 0)
+        m_pnList = nullptr;
+    if (m_numbered) {
+        addNumbered();
+        m_list = nullptr;
+        m_numbered = false;
+        m_paraHasText = false;
+        m_label = Label::None;
+        m_pnBullet = false;
+        return;
+    }
     const bool bullet = m_label == Label::Bullet || (m_label == Label::None && (m_pnBullet || para.list > 0));
     if (!bullet) {
         m_list = nullptr;
@@ -170,18 +278,13 @@ void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para) {
         lf.setIndent(0); // the paragraph's own indents place it (Qt's default adds a 40 px step)
         m_list = m_cursor.createList(lf);
     }
-    // The paragraph after it is opened only when something is written into it, so the
-    // document's last \par does not leave an extra empty paragraph behind.
-    m_needBlock = true;
     m_paraHasText = false;
     m_label = Label::None;
     m_pnBullet = false;
-    m_pendingTabs = 0;
-    m_pendingLineBreak = false;
-    m_rowOpen = false;
 }
 
-void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch) {
+void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch, const ParaProps& para) {
+    place(para);
     flushRun();
     openPendingBlock(ch);
     QTextCursor start(m_cursor.block());
@@ -190,43 +293,61 @@ void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch) {
     m_label = Label::Text;
 }
 
-void DocumentBuilder::lineBreakInCell() {
-    if (m_rowOpen || m_paraHasText || !m_run.isEmpty())
-        m_pendingLineBreak = true;
-}
-
 void DocumentBuilder::softBreak(const CharProps& ch, const ParaProps& para) {
-    if (!para.inTable && (m_paraHasText || !m_run.isEmpty()))
+    if (para.nest == 0 && (m_paraHasText || !m_run.isEmpty()))
         endParagraph(ch, para);
 }
 
-void DocumentBuilder::cell(const CharProps& ch) {
+void DocumentBuilder::cell(int level, const CharProps& ch, const ParaProps& para) {
+    if (m_flatTables || (m_tables.depth() == 0 && !m_tables.canGrow())) {
+        m_flatTables = true;
+        const QChar tab(u'\t');
+        text(QStringView(&tab, 1), ch, ParaProps());
+        return;
+    }
+    ParaProps in = para;
+    in.nest = level;
+    place(in);
     flushRun();
-    openPendingBlock(ch); // a row starts a paragraph even when its first cell is empty
-    m_pendingLineBreak = false;
-    if (m_pendingTabs < MaxPendingTabs)
-        ++m_pendingTabs;
-    m_rowOpen = true;
+    // The cell mark ends the cell's last paragraph, an empty one after a \par.
+    if (m_needBlock)
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(ch));
+    finishBlock(in);
+    m_tables.endCell(level);
+    m_needBlock = true;
+    m_list = nullptr;
 }
 
-void DocumentBuilder::endRow(const CharProps& ch, const ParaProps& para) {
-    m_pendingTabs = 0; // no separator after the last cell
-    m_pendingLineBreak = false;
-    if (!m_rowOpen && !m_paraHasText && m_run.isEmpty())
-        return; // \row without cells: nothing to close
-    endParagraph(ch, para);
+void DocumentBuilder::endRow(int level, const CharProps& ch, const ParaProps& para) {
+    if (m_flatTables) {
+        endParagraph(ch, ParaProps());
+        return;
+    }
+    flushRun();
+    if (level <= m_tables.depth() && !m_needBlock && m_paraHasText) {
+        // Content after the row's last \cell: its paragraph ends with the row.
+        finishBlock(para);
+    }
+    m_tables.endRow(level);
+    m_needBlock = true;
+    m_list = nullptr;
 }
 
 bool DocumentBuilder::hasOpenParagraph() const {
-    return !m_needBlock &&
-           (m_paraHasText || !m_run.isEmpty() || m_rowOpen || m_cursor.block().position() > 0);
+    return !m_needBlock && (m_paraHasText || !m_run.isEmpty() || m_cursor.block().position() > 0);
 }
 
 void DocumentBuilder::finish(const CharProps& ch, const ParaProps& para) {
-    if (hasOpenParagraph()) {
-        m_pendingTabs = 0;
-        endParagraph(ch, para);
+    if (m_tables.depth() > 0) {
+        flushRun();
+        m_tables.closeAll();
+        m_needBlock = false;
+        m_paraHasText = false;
     }
+    ParaProps outside = para;
+    outside.nest = 0;
+    if (hasOpenParagraph())
+        endParagraph(ch, outside);
 }
 
 } // namespace brimlox::rtf

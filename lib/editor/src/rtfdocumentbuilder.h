@@ -5,12 +5,18 @@
 
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include "brimlox/keptcontent.h"
 
+#include "rtflisttable.h"
+#include "rtftablebuilder.h"
+
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,19 +39,34 @@ struct CharProps {
     char16_t literal = 0; // the character a stand-in holds (see plaintext::LiteralProperty)
     int link = 0;  // 1-based index of the hyperlink the text belongs to, 0 = none
     int field = 0; // 1-based index of the field whose result the text is, 0 = none
+    signed char vertical = 0; // 1 superscript, -1 subscript
+    int background = 0;       // \highlight, \chcbpat or \cb colour index; 0 = none
+    bool shading = false;     // the background came as character shading, not highlight
     bool operator==(const CharProps&) const = default;
 };
 
 enum class Align : unsigned char { Left, Right, Center, Justify };
+
+struct TabStop {
+    int position = 0; // twips
+    QTextOption::TabType type = QTextOption::LeftTab;
+    unsigned char leader = 0; // 0 none, 1 dots, 2 hyphens, 3 underline, 4 thick line, 5 equals, 6 middle dots
+    bool bar = false;         // \tb: a vertical bar, not a stop
+};
 
 struct ParaProps {
     int firstLine = 0; // \fi, twips relative to the left indent
     int left = 0;
     int right = 0;
     Align align = Align::Left;
-    bool inTable = false;
-    int list = 0;  // \lsN: the list the paragraph belongs to, 0 = none
-    int level = 0; // \ilvlN
+    int nest = 0;                        // table nesting level from \intbl and \itapN, 0 = not in a table
+    int list = 0;                        // \lsN: the list the paragraph belongs to, 0 = none
+    int level = 0;                       // \ilvlN
+    int spaceBefore = 0, spaceAfter = 0; // \sb, \sa twips
+    int lineSpacing = 0;                 // \sl: 0 auto, > 0 at least, < 0 exactly (twips)
+    bool lineMultiple = false;           // \slmult1: \sl is 240ths of a line
+    QList<TabStop> tabs;                 // shared until changed, so copying a state stays cheap
+    TabStop nextTab;                     // kind and leader for the coming \tx
 };
 
 // What marks a list paragraph: nothing known yet, a bullet (the paragraph joins a bulleted
@@ -61,6 +82,9 @@ public:
     // Entries without a colour are "automatic".
     void setColours(std::vector<std::optional<QColor>> colours);
 
+    void setDefaultTab(int twips);
+    RowDefs& rowDefs(int level) { return m_tables.defs(level); }
+
     void text(QStringView s, const CharProps& ch, const ParaProps& para);
     // A kept item (picture, footnote, field, shape) as one object in the text.
     void keptItem(const kept::Item& item, const CharProps& ch, const ParaProps& para);
@@ -68,19 +92,21 @@ public:
     int addLink(const QString& target, const QString& instruction);
     // A field's bytes up to its result; returns the index CharProps::field refers to.
     int addField(std::string_view bytes);
-    // \par outside a table.
+    // \par, in a table cell too.
     void endParagraph(const CharProps& ch, const ParaProps& para);
-    // \par inside a table cell: the cell goes on in a new line of the row's paragraph.
-    void lineBreakInCell();
     // \sect and \page: end the paragraph only if it has something in it.
     void softBreak(const CharProps& ch, const ParaProps& para);
-    void cell(const CharProps& ch);
-    void endRow(const CharProps& ch, const ParaProps& para);
+    // \cell (level 1) and \nestcell (deeper), \row and \nestrow.
+    void cell(int level, const CharProps& ch, const ParaProps& para);
+    void endRow(int level, const CharProps& ch, const ParaProps& para);
     void setLabel(Label label) { m_label = label; }
     Label label() const { return m_label; }
     // Puts a label computed from the list definitions at the start of the open paragraph.
-    void prependLabel(const QString& label, const CharProps& ch);
+    void prependLabel(const QString& label, const CharProps& ch, const ParaProps& para);
     void setOldStyleBullet() { m_pnBullet = true; }
+    // The open paragraph is an item of numbered list key (its \ls; 0 for old-style \pn
+    // numbering) at level.
+    void setNumbering(int key, int level, const ListTable::Numbering& numbering);
     // The end of the input: the last paragraph may have had no \par.
     void finish(const CharProps& ch, const ParaProps& para);
     // Something was written after the last paragraph end.
@@ -88,6 +114,9 @@ public:
 
 private:
     void beforeContent(const CharProps& ch, const ParaProps& para);
+    void place(const ParaProps& para);
+    void finishBlock(const ParaProps& para);
+    void addNumbered();
     void openPendingBlock(const CharProps& ch);
     void appendToRun(QStringView s, const CharProps& ch);
     void flushRun();
@@ -115,10 +144,14 @@ private:
     Label m_label = Label::None;
     bool m_pnBullet = false;     // \pnlvlblt seen for the open paragraph
     QTextList* m_list = nullptr; // list of the previous paragraph, if it was bulleted
+    bool m_numbered = false;     // the open paragraph is a numbered list item
+    int m_numberKey = 0, m_numberLevel = 0;
+    ListTable::Numbering m_numbering;
+    QHash<int, std::array<QTextList*, 9>> m_numberedLists; // per \ls, the list of each level
+    QTextList* m_pnList = nullptr;                         // old-style numbering of the previous paragraph
 
-    int m_pendingTabs = 0; // cell separators not yet written
-    bool m_pendingLineBreak = false;
-    bool m_rowOpen = false;
+    TableBuilder m_tables{m_cursor};
+    bool m_flatTables = false; // too many cells: the rest of the tables read as tab-separated text
 };
 
 } // namespace brimlox::rtf

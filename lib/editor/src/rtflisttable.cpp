@@ -26,7 +26,6 @@ ListTable::Level* ListTable::currentLevel() {
 
 void ListTable::endList() {
     if (m_inList && m_listId >= 0 && (m_lists.size() < MaxLists || m_lists.contains(m_listId))) {
-        m_current.counters.assign(m_current.levels.size(), 0);
         m_lists.insert(m_listId, m_current);
     }
     m_current = {};
@@ -39,73 +38,58 @@ void ListTable::endOverride() {
     m_overrideListId = m_overrideLs = -1;
 }
 
-ListTable::Kind ListTable::next(int ls, int level, QString* label) {
+ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
     const auto id = m_overrides.constFind(ls);
     if (id == m_overrides.constEnd())
         return Kind::Unknown;
-    const auto it = m_lists.find(*id);
-    if (it == m_lists.end() || it->levels.empty())
+    const auto it = m_lists.constFind(*id);
+    if (it == m_lists.constEnd() || it->levels.empty())
         return Kind::Unknown;
-    List& list = *it;
-    level = qBound(0, level, int(list.levels.size()) - 1);
-    const Level& def = list.levels[size_t(level)];
+    level = qBound(0, level, int(it->levels.size()) - 1);
+    const Level& def = it->levels[size_t(level)];
     if (def.format == 23)
         return Kind::Bullet;
     if (def.format == 255)
         return Kind::NoLabel;
-    // A level's counter restarts after any paragraph of a higher level.
-    for (size_t l = 0; l < list.counters.size(); ++l) {
-        if (int(l) > level)
-            list.counters[l] = 0;
-        else if (list.counters[l] == 0)
-            list.counters[l] = list.levels[l].start;
-        else if (int(l) == level)
-            ++list.counters[l];
-    }
-    list.lastLevel = level;
-    label->clear();
+    numbering->style = styleOf(def.format);
+    numbering->start = def.start;
+    numbering->prefix.clear();
+    numbering->suffix.clear();
+    // \leveltext: its length, then text in which characters 0-8 stand for the numbers of
+    // levels 1-9. A list item shows only its own number: the text right around it is kept,
+    // the numbers of other levels cannot be.
     const QString& text = def.text;
     const int length = text.isEmpty() ? 0 : qMin(int(text.size()) - 1, int(text[0].unicode()));
-    for (int i = 1; i <= length; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < MaxLevels) {
-            if (c < list.levels.size())
-                *label += formatNumber(list.counters[c], list.levels[c].format);
-        } else {
-            *label += text[i];
-        }
-    }
+    int own = -1;
+    for (int i = 1; i <= length; ++i)
+        if (text[i].unicode() == char16_t(level))
+            own = i;
+    if (own < 0)
+        return Kind::Number;
+    // Text before the number belongs to it only when no other level's number comes first
+    // ("(%1)"); in "%1.%2)" the dot separates the numbers and is lost with the first one.
+    bool first = true;
+    for (int i = 1; i < own; ++i)
+        first = first && text[i].unicode() >= MaxLevels;
+    if (first)
+        numbering->prefix = text.mid(1, own - 1);
+    for (int i = own + 1; i <= length && text[i].unicode() >= MaxLevels; ++i)
+        numbering->suffix += text[i];
     return Kind::Number;
 }
 
-QString ListTable::formatNumber(int n, int format) {
-    switch (format) {
+QTextListFormat::Style ListTable::styleOf(int levelnfc) {
+    switch (levelnfc) {
     case 1:
-    case 2: {
-        static const char* const symbols[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
-                                              "xl", "x",  "ix", "v",  "iv", "i"};
-        static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-        if (n <= 0 || n >= 4000)
-            return QString::number(n);
-        QString r;
-        for (int i = 0; i < 13; ++i)
-            for (; n >= values[i]; n -= values[i])
-                r += QLatin1String(symbols[i]);
-        return format == 1 ? r.toUpper() : r;
-    }
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
     case 3:
-    case 4: {
-        if (n <= 0)
-            return QString::number(n);
-        QString r;
-        for (; n > 0; n = (n - 1) / 26)
-            r.prepend(QChar(char16_t((format == 3 ? u'A' : u'a') + (n - 1) % 26)));
-        return r;
-    }
-    case 22:
-        return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
     default:
-        return QString::number(n);
+        return QTextListFormat::ListDecimal;
     }
 }
 

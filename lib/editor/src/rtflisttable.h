@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTextListFormat>
 
 #include <vector>
 
@@ -32,17 +33,20 @@ public:
     void setOverrideLs(int ls) { m_overrideLs = ls; }
     void endOverride();
 
-    // What the next paragraph of list ls at level shows; for numbers, label receives the
-    // text and the counters move on.
-    Kind next(int ls, int level, QString* label);
+    // How a level of a list shows its numbers.
+    struct Numbering {
+        QTextListFormat::Style style = QTextListFormat::ListDecimal;
+        QString prefix, suffix; // text around the level's own number
+        int start = 1;
+    };
+    // What a paragraph of list ls at level shows; for numbers, numbering receives how.
+    Kind kind(int ls, int level, Numbering* numbering) const;
+    static QTextListFormat::Style styleOf(int levelnfc);
 
 private:
     struct List {
         std::vector<Level> levels;
-        std::vector<int> counters;
-        int lastLevel = -1;
     };
-    static QString formatNumber(int n, int format);
 
     QHash<int, List> m_lists;    // by \listid
     QHash<int, int> m_overrides; // \ls -> \listid

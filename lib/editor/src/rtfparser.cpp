@@ -18,6 +18,16 @@ constexpr int MaxFonts = 16384;
 constexpr int MaxColours = 16384;
 constexpr int MaxIndentTwips = 31680; // 22 inches, the largest indent word processors accept
 constexpr int MaxHalfPoints = 3276;
+constexpr int MaxSpacingTwips = 31680;
+constexpr qsizetype MaxTabStops = 64;
+
+unsigned char tabLeader(std::string_view word) {
+    static constexpr std::string_view names[] = {"tldot", "tlhyph", "tlul", "tlth", "tleq", "tlmdot"};
+    for (unsigned char i = 0; i < 6; ++i)
+        if (word == names[i])
+            return i + 1;
+    return 0;
+}
 
 } // namespace
 
@@ -193,7 +203,7 @@ void Parser::controlWord(const Token& t) {
         if (w != Word::Ud && w != Word::Pn && w != Word::ListText && w != Word::FldRslt &&
             w != Word::ListTable && w != Word::ListOverrideTable && w != Word::FldInst &&
             w != Word::KeptDocGroup && w != Word::Footnote && w != Word::Pict && w != Word::ShpPict &&
-            w != Word::Shp) {
+            w != Word::Shp && w != Word::NestTableProps) {
             skipGroup();
             return;
         }
@@ -216,6 +226,42 @@ void Parser::controlWord(const Token& t) {
         return; // read by keptWord()
     case Word::SkipDestination:
         skipGroup();
+        return;
+    case Word::PnTextAfter:
+    case Word::PnTextBefore:
+        if (s.dest != Dest::Pn) {
+            skipGroup();
+            return;
+        }
+        s.dest = w == Word::PnTextAfter ? Dest::PnTextAfter : Dest::PnTextBefore;
+        return;
+    case Word::PnLvlBody:
+    case Word::PnLvl:
+        if (s.dest == Dest::Pn) {
+            m_pnNumbered = true;
+            m_pnLevel = w == Word::PnLvl ? qBound(0, param - 1, 8) : 0;
+        }
+        return;
+    case Word::PnLvlCont:
+        if (s.dest == Dest::Pn)
+            m_pnNumbered = false;
+        return;
+    case Word::PnDec:
+    case Word::PnUcLtr:
+    case Word::PnLcLtr:
+    case Word::PnUcRm:
+    case Word::PnLcRm:
+        if (s.dest == Dest::Pn) {
+            static constexpr QTextListFormat::Style styles[] = {
+                QTextListFormat::ListDecimal, QTextListFormat::ListUpperAlpha,
+                QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperRoman,
+                QTextListFormat::ListLowerRoman};
+            m_pn.style = styles[int(w) - int(Word::PnDec)];
+        }
+        return;
+    case Word::PnStart:
+        if (s.dest == Dest::Pn)
+            m_pn.start = qBound(0, param, 1000000);
         return;
     case Word::FontTable:
         enterDestination(Dest::FontTable);
@@ -308,6 +354,14 @@ void Parser::controlWord(const Token& t) {
             s.dest = s.uprOuter;
         else if (star && m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == Dest::Upr)
             s.dest = m_stack[m_stack.size() - 2].uprOuter;
+        return;
+
+    case Word::NestTableProps:
+        s.nestProps = true; // row definitions of the nested row that \nestrow ends
+        return;
+    case Word::DefTab:
+        if (has && param > 0)
+            m_builder.setDefaultTab(qMin(param, MaxIndentTwips));
         return;
 
     case Word::Ansi:
@@ -430,8 +484,91 @@ void Parser::controlWord(const Token& t) {
         return;
     }
 
+    case Word::Super:
+        s.ch.vertical = 1;
+        return;
+    case Word::Sub:
+        s.ch.vertical = -1;
+        return;
+    case Word::NoSuperSub:
+        s.ch.vertical = 0;
+        return;
+    case Word::Up:
+        s.ch.vertical = !has || param != 0 ? 1 : 0;
+        return;
+    case Word::Dn:
+        s.ch.vertical = !has || param != 0 ? -1 : 0;
+        return;
+    case Word::Highlight:
+        s.ch.background = has ? qMax(0, param) : 0;
+        s.ch.shading = false;
+        return;
+    case Word::ChCbPat:
+        s.ch.background = has ? qMax(0, param) : 0;
+        s.ch.shading = true;
+        return;
+
     case Word::Pard:
         s.para = ParaProps{};
+        return;
+    case Word::Sb:
+        s.para.spaceBefore = qBound(0, param, MaxSpacingTwips);
+        return;
+    case Word::Sa:
+        s.para.spaceAfter = qBound(0, param, MaxSpacingTwips);
+        return;
+    case Word::Sl:
+        s.para.lineSpacing = qBound(-MaxSpacingTwips, param, MaxSpacingTwips);
+        return;
+    case Word::SlMult:
+        s.para.lineMultiple = !has || param != 0;
+        return;
+    case Word::Tqr:
+        s.para.nextTab.type = QTextOption::RightTab;
+        return;
+    case Word::Tqc:
+        s.para.nextTab.type = QTextOption::CenterTab;
+        return;
+    case Word::Tqdec:
+        s.para.nextTab.type = QTextOption::DelimiterTab;
+        return;
+    case Word::TabLeader:
+        s.para.nextTab.leader = tabLeader(t.text);
+        return;
+    case Word::Tx:
+    case Word::Tb:
+        if (has && s.para.tabs.size() < MaxTabStops) {
+            TabStop tab = s.para.nextTab;
+            tab.position = qBound(0, param, MaxIndentTwips);
+            tab.bar = w == Word::Tb;
+            s.para.tabs.append(tab);
+        }
+        s.para.nextTab = TabStop();
+        return;
+    case Word::Trowd:
+    case Word::Trgaph:
+    case Word::Trleft:
+    case Word::Trql:
+    case Word::Trqc:
+    case Word::Trqr:
+    case Word::Cellx:
+    case Word::Clmgf:
+    case Word::Clmrg:
+    case Word::Clvmgf:
+    case Word::Clvmrg:
+    case Word::ClBorder:
+    case Word::RowBorder:
+    case Word::ParaBorder:
+    case Word::BrdrNone:
+    case Word::BrdrStyle:
+    case Word::Brdrw:
+    case Word::Brdrcf:
+    case Word::ClCbPat:
+    case Word::ClShdng:
+    case Word::ClVertAlT:
+    case Word::ClVertAlC:
+    case Word::ClVertAlB:
+        tableWord(w, t);
         return;
     case Word::Ql:
         s.para.align = Align::Left;
@@ -455,7 +592,13 @@ void Parser::controlWord(const Token& t) {
         s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips);
         return;
     case Word::Intbl:
-        s.para.inTable = !has || param != 0;
+        if (!has || param != 0)
+            s.para.nest = qMax(1, s.para.nest);
+        else
+            s.para.nest = 0;
+        return;
+    case Word::Itap:
+        s.para.nest = qBound(0, param, MaxTableNesting);
         return;
     case Word::Ls:
         if (s.dest == Dest::ListOverride)
@@ -468,11 +611,7 @@ void Parser::controlWord(const Token& t) {
         return;
 
     case Word::Par:
-        if (!inText)
-            return;
-        if (s.para.inTable)
-            m_builder.lineBreakInCell();
-        else
+        if (inText)
             endParagraph();
         return;
     case Word::Sect:
@@ -489,14 +628,20 @@ void Parser::controlWord(const Token& t) {
             appendChar(u'\t');
         return;
     case Word::Cell:
-    case Word::NestCell:
-    case Word::NestRow:
         if (inText)
-            m_builder.cell(s.ch);
+            m_builder.cell(1, s.ch, s.para);
+        return;
+    case Word::NestCell:
+        if (inText)
+            m_builder.cell(qMax(2, s.para.nest), s.ch, s.para);
         return;
     case Word::Row:
         if (inText)
-            m_builder.endRow(s.ch, s.para);
+            m_builder.endRow(1, s.ch, s.para);
+        return;
+    case Word::NestRow:
+        if (inText)
+            m_builder.endRow(qMax(2, s.para.nest), s.ch, s.para);
         return;
     case Word::Bullet:
         appendChar(u'\u2022');
@@ -539,6 +684,98 @@ void Parser::controlWord(const Token& t) {
         return;
     case Word::Rtlmark:
         appendChar(u'\u200F');
+        return;
+    }
+}
+
+void Parser::tableWord(Word w, const Token& t) {
+    // Rows of nested tables have their definitions in \nesttableprops; the others are level 1.
+    RowDefs& d = m_builder.rowDefs(st().nestProps ? qMax(2, st().para.nest) : 1);
+    const int param = t.param;
+    const bool has = t.hasParam;
+    switch (w) {
+    case Word::Trowd:
+        d.reset();
+        return;
+    case Word::Trgaph:
+        d.gap = qBound(0, param, MaxIndentTwips);
+        return;
+    case Word::Trleft:
+        d.left = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+        return;
+    case Word::Trql:
+        d.align = Qt::AlignLeft;
+        return;
+    case Word::Trqc:
+        d.align = Qt::AlignHCenter;
+        return;
+    case Word::Trqr:
+        d.align = Qt::AlignRight;
+        return;
+    case Word::Cellx:
+        d.endCell(qBound(-MaxIndentTwips, param, 2 * MaxIndentTwips));
+        return;
+    case Word::Clmgf:
+        d.pending.hMergeFirst = true;
+        return;
+    case Word::Clmrg:
+        d.pending.hMerged = true;
+        return;
+    case Word::Clvmgf:
+        d.pending.vMergeFirst = true;
+        return;
+    case Word::Clvmrg:
+        d.pending.vMerged = true;
+        return;
+    case Word::ClBorder:
+    case Word::RowBorder: {
+        // The last letter names the side: t, l, b, r (h and v, inside borders, are not kept).
+        const char side = t.text.empty() ? 0 : t.text.back();
+        BorderDef* sides = w == Word::ClBorder ? d.pending.borders : d.rowBorders;
+        const char* const names = "tlbr";
+        d.border = nullptr;
+        for (int i = 0; i < 4; ++i)
+            if (side == names[i])
+                d.border = &sides[i];
+        if (d.border)
+            *d.border = BorderDef{0, 0, false};
+        return;
+    }
+    case Word::ParaBorder:
+        d.border = nullptr;
+        return;
+    case Word::BrdrNone:
+        if (d.border)
+            d.border->none = true;
+        return;
+    case Word::BrdrStyle:
+        if (d.border && d.border->widthTwips <= 0)
+            d.border->widthTwips = 15; // a style without a width draws the thinnest line
+        return;
+    case Word::Brdrw:
+        if (d.border && has)
+            d.border->widthTwips = qBound(0, param, 255);
+        return;
+    case Word::Brdrcf:
+        if (d.border && has)
+            d.border->colour = qMax(0, param);
+        return;
+    case Word::ClCbPat:
+        d.pending.shading = has ? qMax(0, param) : 0;
+        return;
+    case Word::ClShdng:
+        d.pending.shadingPercent = qBound(0, param, 10000);
+        return;
+    case Word::ClVertAlT:
+        d.pending.vAlign = Qt::AlignTop;
+        return;
+    case Word::ClVertAlC:
+        d.pending.vAlign = Qt::AlignVCenter;
+        return;
+    case Word::ClVertAlB:
+        d.pending.vAlign = Qt::AlignBottom;
+        return;
+    default:
         return;
     }
 }
@@ -596,7 +833,8 @@ void Parser::text(std::string_view bytes) {
                 QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
         return;
     }
-    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText) {
+    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText || d == Dest::PnTextAfter ||
+        d == Dest::PnTextBefore) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }
@@ -639,6 +877,13 @@ void Parser::flushBytes() {
         if (m_levelText.size() < 256)
             m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
                                m_levelText);
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest == Dest::PnTextAfter || s.dest == Dest::PnTextBefore) {
+        QString& to = s.dest == Dest::PnTextAfter ? m_pn.suffix : m_pn.prefix;
+        if (to.size() < 32)
+            m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 32), to);
         m_bytes.clear();
         return;
     }
@@ -712,10 +957,13 @@ void Parser::finishListText() {
         return;
     }
     m_builder.setLabel(Label::Text);
-    // Written into the paragraph, in the paragraph's character format, as the visible label.
+    // Put at the start of the paragraph when it ends, in the label's character format, as
+    // the visible label, unless the list definitions give the paragraph numbers of its own.
     const State& outer = m_stack[m_stack.size() - 2];
-    if (outer.dest == Dest::Text)
-        m_builder.text(label + QLatin1Char(' '), outer.ch, outer.para);
+    if (outer.dest == Dest::Text) {
+        m_pendingLabel = label + QLatin1Char(' ');
+        m_pendingLabelProps = outer.ch;
+    }
 }
 
 void Parser::finishFont() {
@@ -754,23 +1002,34 @@ void Parser::setFont(int index) {
 
 void Parser::endParagraph() {
     const State& s = st();
-    if (s.para.list > 0 && m_builder.label() == Label::None) {
-        // No \listtext for this paragraph: its label comes from the list definitions.
-        QString label;
-        switch (m_lists.next(s.para.list, s.para.level, &label)) {
+    ListTable::Numbering numbering;
+    if (s.para.list > 0) {
+        switch (m_lists.kind(s.para.list, s.para.level, &numbering)) {
+        case ListTable::Kind::Number:
+            m_builder.setNumbering(s.para.list, s.para.level, numbering);
+            m_pendingLabel.clear();
+            break;
         case ListTable::Kind::Bullet:
-            m_builder.setLabel(Label::Bullet);
+            if (m_builder.label() == Label::None)
+                m_builder.setLabel(Label::Bullet);
             break;
         case ListTable::Kind::NoLabel:
-            m_builder.setLabel(Label::Text);
-            break;
-        case ListTable::Kind::Number:
-            m_builder.prependLabel(label + QLatin1Char(' '), s.ch);
+            if (m_builder.label() == Label::None)
+                m_builder.setLabel(Label::Text);
             break;
         case ListTable::Kind::Unknown:
             break;
         }
+    } else if (m_pnNumbered) {
+        m_builder.setNumbering(0, m_pnLevel, m_pn);
+        m_pendingLabel.clear();
     }
+    if (!m_pendingLabel.isEmpty()) {
+        m_builder.prependLabel(m_pendingLabel, m_pendingLabelProps, s.para);
+        m_pendingLabel.clear();
+    }
+    m_pnNumbered = false;
+    m_pn = ListTable::Numbering();
     m_builder.endParagraph(s.ch, s.para);
 }
 
@@ -782,8 +1041,7 @@ void Parser::finish() {
     // The last paragraph, which may lack its \par, takes the properties in force at the end.
     if (m_builder.hasOpenParagraph())
         endParagraph();
-    else
-        m_builder.finish(st().ch, st().para);
+    m_builder.finish(st().ch, st().para);
 }
 
 } // namespace brimlox::rtf

@@ -46,6 +46,8 @@ private:
         ListOverrideTable,
         ListOverride,
         FldInst, // the instruction of the field being kept
+        PnTextAfter,
+        PnTextBefore,
     };
 
     struct State {
@@ -56,6 +58,7 @@ private:
         Dest dest = Dest::Text;
         Dest uprOuter = Dest::Text;
         std::size_t groupStart = 0; // offset of the group's opening brace
+        bool nestProps = false; // inside \nesttableprops
     };
 
     struct Font {
@@ -73,6 +76,7 @@ private:
     void openGroup();
     void closeGroup();
     void controlWord(const Token& t);
+    void tableWord(Word w, const Token& t);
     void controlSymbol(char c);
     void text(std::string_view bytes);
     void hexByte(unsigned char b);
@@ -154,6 +158,12 @@ private:
 
     QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
     QString m_labelText;
+    QString m_pendingLabel; // a \listtext label kept as text, unless the list shows numbers
+    CharProps m_pendingLabelProps;
+    // Old-style numbering (\pn) of the open paragraph.
+    bool m_pnNumbered = false;
+    int m_pnLevel = 0;
+    ListTable::Numbering m_pn;
     ListTable m_lists;
     QString m_levelText;
 };

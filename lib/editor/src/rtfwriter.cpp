@@ -4,6 +4,7 @@
 #include "brimlox/plaintext.h"
 
 #include "brimlox/paraformat.h"
+#include "rtftablewriter.h"
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 
 #include <array>
 
@@ -102,6 +106,9 @@ struct CharKey {
     int halfPoints = 24;
     int color = 0; // 0 = automatic colour
     bool bold = false, italic = false, underline = false, strike = false;
+    signed char vertical = 0; // 1 superscript, -1 subscript
+    int background = 0;       // colour index, 0 = none
+    bool shading = false;     // background written as shading instead of highlight
     bool operator==(const CharKey&) const = default;
 };
 
@@ -117,20 +124,18 @@ public:
 
     QByteArray run() {
         collectTables();
-        QByteArray out;
-        out.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
-        writeHeader(out);
         // Every paragraph ends with \par, the last one too, as rich edit controls write it;
         // readers take the last \par as the end of the last paragraph, not as a new one.
-        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-            writeBlock(out, b);
-            // A field whose result goes on in the next paragraph stays open across the break.
-            const QTextBlock next = b.next();
-            if (!m_wrapper.isEmpty() && !(next.isValid() && wrapperAtStart(next) == m_wrapper))
-                closeWrapper(out);
-            out += "\\par\r\n";
-        }
-        closeWrapper(out);
+        // The body goes first: tables add the colours of their borders and shading while
+        // they are written, and the colour table in the header must hold them.
+        QByteArray body;
+        body.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
+        writeFrame(body, m_doc->rootFrame(), 0);
+        closeWrapper(body);
+        QByteArray out;
+        writeHeader(out);
+        out.reserve(out.size() + body.size() + 4);
+        out += body;
         out += "}\r\n";
         return out;
     }
@@ -173,6 +178,14 @@ private:
         k.italic = f.fontItalic();
         k.underline = f.fontUnderline();
         k.strike = f.fontStrikeOut();
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            k.vertical = 1;
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            k.vertical = -1;
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
+            k.background = colorIndex(f.background().color().rgb());
+            k.shading = f.boolProperty(paraformat::CharShading);
+        }
         return k;
     }
 
@@ -192,6 +205,8 @@ private:
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             m_bullets = m_bullets || paraformat::isBulleted(b);
+            if (paraformat::isNumbered(b))
+                collectNumbered(b.textList());
             keyOf(b.charFormat());
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 keyOf(it.fragment().charFormat());
@@ -221,8 +236,92 @@ private:
                    "\\blue" + QByteArray::number(qBlue(c)) + ';';
         }
         out += "}\r\n";
+        writeListTables(out);
         out += m_groups.beforeBody;
         out += "\\viewkind4\\uc1";
+        // Qt's own default (80 px) is not a document setting; one read from a file is.
+        const double tab = m_doc->defaultTextOption().tabStopDistance();
+        if (tab > 0 && tab != 80.0)
+            out += "\\deftab" + QByteArray::number(twips(tab));
+    }
+
+    // Numbered lists: one RTF list (\lsN) per list read from a file, whose levels are separate
+    // QTextLists; any other numbered QTextList is a list of its own.
+    static int levelOf(const QTextListFormat& f) {
+        return f.hasProperty(paraformat::ListLevel) ? qBound(0, f.intProperty(paraformat::ListLevel), 8)
+                                                    : qBound(0, f.indent() - 1, 8);
+    }
+
+    void collectNumbered(QTextList* list) {
+        if (m_listNumbers.contains(list))
+            return;
+        const QTextListFormat f = list->format();
+        const int read = f.intProperty(paraformat::ListNumber);
+        int ls = 0;
+        if (read > 0 && m_readLists.contains(read)) {
+            ls = m_readLists.value(read);
+        } else {
+            m_listLevels.append(std::array<QTextListFormat, 9>());
+            ls = int(m_listLevels.size());
+            if (read > 0)
+                m_readLists.insert(read, ls);
+        }
+        m_listNumbers.insert(list, ls);
+        auto& levels = m_listLevels[ls - 1];
+        const int level = levelOf(f);
+        if (levels[size_t(level)].style() == QTextListFormat::ListStyleUndefined)
+            levels[size_t(level)] = f;
+    }
+
+    static int levelNfc(QTextListFormat::Style s) {
+        switch (s) {
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+
+    void writeListTables(QByteArray& out) {
+        if (m_listLevels.isEmpty())
+            return;
+        out += "{\\*\\listtable";
+        for (qsizetype i = 0; i < m_listLevels.size(); ++i) {
+            out += "{\\list\\listtemplateid" + QByteArray::number(i + 1);
+            for (int level = 0; level < 9; ++level) {
+                QTextListFormat f = m_listLevels[i][size_t(level)];
+                if (f.style() == QTextListFormat::ListStyleUndefined) {
+                    f.setStyle(QTextListFormat::ListDecimal);
+                    f.setNumberSuffix(QStringLiteral("."));
+                }
+                const int nfc = levelNfc(f.style());
+                const int start =
+                    f.hasProperty(paraformat::ListStart) ? f.intProperty(paraformat::ListStart) : 1;
+                const QString prefix = f.numberPrefix(), suffix = f.numberSuffix();
+                out += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
+                       QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat" +
+                       QByteArray::number(start) + "{\\leveltext";
+                appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + suffix.size() + 1, 255)));
+                appendText(out, prefix);
+                appendHexByte(out, uchar(level));
+                appendText(out, suffix);
+                out += ";}{\\levelnumbers";
+                appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + 1, 255)));
+                out += ";}\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+            }
+            out += "\\listid" + QByteArray::number(i + 1) + "}";
+        }
+        out += "}\r\n{\\*\\listoverridetable";
+        for (qsizetype i = 0; i < m_listLevels.size(); ++i)
+            out += "{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" +
+                   QByteArray::number(i + 1) + "}";
+        out += "}\r\n";
     }
 
     void writeCharFormat(QByteArray& out, const CharKey& k) {
@@ -238,17 +337,123 @@ private:
             out += "\\ul";
         if (k.strike)
             out += "\\strike";
+        if (k.vertical)
+            out += k.vertical > 0 ? "\\super" : "\\sub";
+        if (k.background)
+            out += (k.shading ? "\\chcbpat" : "\\highlight") + QByteArray::number(k.background);
         out += ' ';
     }
 
-    void writeParaFormat(QByteArray& out, const QTextBlock& b) {
+    // The blocks and tables of a frame (the document, a table cell) in order. Qt keeps a block
+    // before a table that starts its frame; it is not the user's paragraph and is left out, as
+    // the reader recreates it.
+    void writeFrame(QByteArray& out, QTextFrame* frame, int level) {
+        bool first = true;
+        for (auto it = frame->begin(); !it.atEnd(); ++it, first = false) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    writeTable(out, table, level + 1);
+                else
+                    writeFrame(out, child, level);
+                continue;
+            }
+            const QTextBlock b = it.currentBlock();
+            if (isTablePlaceholder(it, first))
+                continue;
+            writeBlock(out, b, level);
+            closeWrapperBefore(out, b.next());
+            out += "\\par\r\n";
+        }
+    }
+
+    // A field whose result goes on in the next paragraph stays open across the break; it
+    // never goes on past a cell's or a table's end.
+    void closeWrapperBefore(QByteArray& out, const QTextBlock& next) {
+        if (!m_wrapper.isEmpty() && !(next.isValid() && wrapperAtStart(next) == m_wrapper))
+            closeWrapper(out);
+    }
+
+    // Qt keeps an empty paragraph before a table that opens a frame (the document or a cell);
+    // the reader makes it again, so writing it would add an empty paragraph on every save.
+    static bool isTablePlaceholder(const QTextFrame::iterator& it, bool first) {
+        if (!first || it.currentBlock().length() != 1)
+            return false;
+        auto next = it;
+        ++next;
+        return !next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame());
+    }
+
+    void writeCell(QByteArray& out, const QTextTableCell& cell, int level) {
+        const QByteArray mark = level > 1 ? "\\nestcell" : "\\cell";
+        for (auto it = cell.begin(); !it.atEnd();) {
+            const bool first = it == cell.begin();
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    writeTable(out, table, level + 1);
+                else
+                    writeFrame(out, child, level);
+                ++it;
+                continue;
+            }
+            const QTextBlock b = it.currentBlock();
+            if (isTablePlaceholder(it, first)) {
+                ++it;
+                continue;
+            }
+            writeBlock(out, b, level);
+            ++it;
+            if (it.atEnd())
+                closeWrapper(out);
+            else
+                closeWrapperBefore(out, b.next());
+            out += it.atEnd() ? mark : QByteArray("\\par");
+            out += "\r\n";
+        }
+    }
+
+    void writeTable(QByteArray& out, QTextTable* table, int level) {
+        closeWrapper(out);
+        const rtf::TableWriter rows(table, [this](QRgb c) { return colorIndex(c); });
+        for (int r = 0; r < table->rows(); ++r) {
+            if (level == 1)
+                out += rows.rowDefinition(r) + "\r\n";
+            for (const rtf::TableWriter::Cell& c : rows.cells(r)) {
+                if (!c.origin()) {
+                    out += "\\pard\\intbl";
+                    if (level > 1)
+                        out += "\\itap" + QByteArray::number(level);
+                    out += level > 1 ? "\\nestcell\r\n" : "\\cell\r\n";
+                } else {
+                    writeCell(out, c.cell, level);
+                }
+            }
+            if (level == 1)
+                out += "\\row\r\n";
+            else
+                out += "{\\*\\nesttableprops" + rows.rowDefinition(r) + "\\nestrow}{\\nonesttables\\par}\r\n";
+        }
+    }
+
+    void writeParaFormat(QByteArray& out, const QTextBlock& b, int level) {
         const QTextBlockFormat f = b.blockFormat();
         out += "\\pard";
+        if (level > 0) {
+            out += "\\intbl";
+            if (level > 1)
+                out += "\\itap" + QByteArray::number(level);
+        }
         const bool bullet = paraformat::isBulleted(b);
         if (bullet) {
             const QByteArray sym = QByteArray::number(m_symbolFont);
             out += "{\\pntext\\f" + sym + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym +
                    "\\pnindent0{\\pntxtb\\'b7}}";
+        }
+        if (paraformat::isNumbered(b)) {
+            QTextList* list = b.textList();
+            out += "{\\listtext ";
+            appendText(out, list->itemText(b));
+            out += "\\tab}\\ls" + QByteArray::number(m_listNumbers.value(list)) + "\\ilvl" +
+                   QByteArray::number(levelOf(list->format()));
         }
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter)
@@ -267,10 +472,69 @@ private:
             out += "\\li" + QByteArray::number(first + offset);
         if (right != 0)
             out += "\\ri" + QByteArray::number(right);
+        writeSpacing(out, f);
+        writeTabs(out, f);
     }
 
-    void writeBlock(QByteArray& out, const QTextBlock& b) {
-        writeParaFormat(out, b);
+    static int twips(double px) { return qRound(px * paraformat::TwipsPerPixel); }
+
+    static void writeSpacing(QByteArray& out, const QTextBlockFormat& f) {
+        if (const int sb = twips(f.topMargin()); sb > 0)
+            out += "\\sb" + QByteArray::number(sb);
+        if (const int sa = twips(f.bottomMargin()); sa > 0)
+            out += "\\sa" + QByteArray::number(sa);
+        switch (f.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (qRound(f.lineHeight()) != 100 && f.lineHeight() > 0)
+                out += "\\sl" + QByteArray::number(qRound(f.lineHeight() * 240 / 100.0)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            if (f.lineHeight() > 0)
+                out += "\\sl" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
+            break;
+        case QTextBlockFormat::FixedHeight:
+            if (f.lineHeight() > 0)
+                out += "\\sl-" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void writeTabs(QByteArray& out, const QTextBlockFormat& f) {
+        const QList<QTextOption::Tab> tabs = f.tabPositions();
+        if (tabs.isEmpty())
+            return;
+        static const char* const leaders[] = {"",       "\\tldot", "\\tlhyph", "\\tlul",
+                                              "\\tlth", "\\tleq",  "\\tlmdot"};
+        const QList<int> kinds = f.property(paraformat::TabLeaders).value<QList<int>>();
+        for (qsizetype i = 0; i < tabs.size(); ++i) {
+            const int kind = i < kinds.size() ? kinds[i] : 0;
+            if (const int leader = kind & 0xFF; leader > 0 && leader < 7)
+                out += leaders[leader];
+            if (kind & paraformat::BarTab) {
+                out += "\\tb" + QByteArray::number(twips(tabs[i].position));
+                continue;
+            }
+            switch (tabs[i].type) {
+            case QTextOption::RightTab:
+                out += "\\tqr";
+                break;
+            case QTextOption::CenterTab:
+                out += "\\tqc";
+                break;
+            case QTextOption::DelimiterTab:
+                out += "\\tqdec";
+                break;
+            default:
+                break;
+            }
+            out += "\\tx" + QByteArray::number(twips(tabs[i].position));
+        }
+    }
+
+    void writeBlock(QByteArray& out, const QTextBlock& b, int level) {
+        writeParaFormat(out, b, level);
         auto it = b.begin();
         if (it.atEnd()) {
             // An empty paragraph keeps the format that text typed into it gets.
@@ -383,6 +647,9 @@ private:
     bool m_keepTables = false;
     int m_fontBase = 0;   // number of the first font of the document's own
     int m_colourBase = 1; // number of the first colour of the document's own
+    QHash<QTextList*, int> m_listNumbers;               // numbered list -> its \ls
+    QHash<int, int> m_readLists;                        // \ls it was read as -> \ls written
+    QList<std::array<QTextListFormat, 9>> m_listLevels; // per written list, its levels' formats
 };
 
 } // namespace

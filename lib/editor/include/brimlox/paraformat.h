@@ -29,7 +29,18 @@ enum Property : int {
     FirstIndentTwips = QTextFormat::UserProperty + 1,
     OffsetTwips = QTextFormat::UserProperty + 2,
     RightIndentTwips = QTextFormat::UserProperty + 3,
+    // A character background that came as shading (\chcbpat), not as highlighting.
+    CharShading = QTextFormat::UserProperty + 4,
+    // Per tab stop of the block's tab positions: its leader (0 none, 1 dots, 2 hyphens,
+    // 3 underline, 4 thick line, 5 equals, 6 middle dots), plus BarTab for a vertical bar.
+    TabLeaders = QTextFormat::UserProperty + 5,
+    // Numbered lists (QTextListFormat): the list they were read as (one list of several
+    // levels is one QTextList per level), their level and their first number.
+    ListNumber = QTextFormat::UserProperty + 6,
+    ListLevel = QTextFormat::UserProperty + 7,
+    ListStart = QTextFormat::UserProperty + 8,
 };
+inline constexpr int BarTab = 0x100;
 
 // Twips per display pixel at 96 dpi.
 inline constexpr double TwipsPerPixel = 15.0;
@@ -68,9 +79,27 @@ inline int toPoints(int twips) {
     return twips / 20;
 }
 
-// True when the block shows a bullet.
-inline bool isBulleted(const QTextBlock& b) {
+// True when the block belongs to a list, bulleted or numbered.
+inline bool isListed(const QTextBlock& b) {
     return b.textList() != nullptr;
+}
+
+inline bool isNumberedStyle(QTextListFormat::Style s) {
+    return s == QTextListFormat::ListDecimal || s == QTextListFormat::ListLowerAlpha ||
+           s == QTextListFormat::ListUpperAlpha || s == QTextListFormat::ListLowerRoman ||
+           s == QTextListFormat::ListUpperRoman;
+}
+
+// True when the block shows a bullet (a list item without a number).
+inline bool isBulleted(const QTextBlock& b) {
+    const QTextList* list = b.textList();
+    return list && !isNumberedStyle(list->format().style());
+}
+
+// True when the block shows a number.
+inline bool isNumbered(const QTextBlock& b) {
+    const QTextList* list = b.textList();
+    return list && isNumberedStyle(list->format().style());
 }
 
 // Brings the display margins of one block in line with its twips and its list membership.
@@ -78,7 +107,7 @@ inline bool isBulleted(const QTextBlock& b) {
 inline bool refreshDisplay(QTextBlock b) {
     const QTextBlockFormat old = b.blockFormat();
     QTextBlockFormat f = old;
-    setIndents(f, firstIndent(old), offset(old), rightIndent(old), isBulleted(b));
+    setIndents(f, firstIndent(old), offset(old), rightIndent(old), isListed(b));
     if (f == old)
         return false;
     QTextCursor(b).setBlockFormat(f);
@@ -92,7 +121,7 @@ inline void refreshDisplay(QTextDocument* doc) {
     QTextCursor c(doc);
     c.beginEditBlock();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (isBulleted(b))
+        if (isListed(b))
             refreshDisplay(b);
     }
     c.endEditBlock();

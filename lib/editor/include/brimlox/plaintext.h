@@ -14,6 +14,7 @@
 #include <QString>
 
 class QTextDocument;
+class QTextTable;
 
 namespace brimlox::plaintext {
 
@@ -59,6 +60,9 @@ qsizetype invalidBytesOf(const QTextDocument* doc);
 
 // The document's text as lines joined by sep: paragraph ends and line breaks inside a
 // paragraph both end a line; characters that only mark structure (object and frame markers) are left out.
+// Tables give one line per row, its cells separated by tabs.
 QString textOf(const QTextDocument* doc, QStringView sep);
+// The rows of one table as textOf writes them, joined by sep.
+QString tableText(QTextTable* table, QStringView sep);
 
 } // namespace brimlox::plaintext

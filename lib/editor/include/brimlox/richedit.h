@@ -16,6 +16,7 @@
 class QMimeData;
 class QTextCharFormat;
 class QTextBlockFormat;
+class QTextCursor;
 
 namespace brimlox {
 
@@ -69,6 +70,11 @@ public:
     // With canUndo false the replacement cannot be taken back: the undo history ends there
     // (earlier steps are dropped too, since they refer to text that no longer exists).
     void replaceSelection(const QString& text, bool canUndo = true);
+    // Replaces each selected character by what map makes of its text, keeping the length
+    // (case change). A selection inside one paragraph chain goes back as plain text in the
+    // format of the insertion point, as replaceSelection does; one that crosses table cells
+    // is rewritten piece by piece in place, so that no cell loses its text or its place.
+    void mapSelectedText(QString (*map)(const QString&), bool canUndo = true);
     int textLength() const; // length of the whole text as the window counts it (paragraph ends as one char)
 
     // --- Display lines (wrapped lines count one each) ---------------------------------
@@ -109,8 +115,9 @@ public:
 
     // --- Whole-text operations --------------------------------------------------------
     // Resets the whole text to left-aligned, unbulleted, unindented, black Arial 12 pt,
-    // no style; the characters stay; caret to 0. One edit, one change notification; it
-    // cannot be undone: the undo history ends there.
+    // no style; the characters stay (a table becomes one paragraph per row, its cells
+    // separated by tabs); caret to 0. One edit, one change notification; it cannot be
+    // undone: the undo history ends there.
     void resetToPlainFormatting();
     // Replaces every character that differs, in one pass and one edit block; returns how
     // many characters changed. map returns the replacement for a char (or the char itself).
@@ -176,6 +183,7 @@ private:
     QTextBlockFormat selectionBlockFormat() const;
     // Applies fn to the block format of every paragraph the selection touches, in one edit.
     template <typename Fn> void forEachSelectedBlock(Fn fn);
+    void flattenTables(QTextCursor& c);
     void onContentsChanged();
     void onCaretOrSelectionMoved();
 

@@ -1,0 +1,306 @@
+#include "rtftablebuilder.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace brimlox::rtf {
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+constexpr int MinColumnTwips = 60;
+constexpr int DefaultGapTwips = 108; // what word processors write when they give none
+constexpr int MaxRowsPerTable = 1000;
+constexpr int MaxCellsPerTable = 20000;
+
+QTextFrameFormat::BorderStyle borderStyle(const BorderDef& b) {
+    return b.none || b.widthTwips == 0 ? QTextFrameFormat::BorderStyle_None
+                                       : QTextFrameFormat::BorderStyle_Solid;
+}
+
+} // namespace
+
+void RowDefs::endCell(int cellx) {
+    if (cells.size() < size_t(MaxTableColumns)) {
+        pending.right = cellx;
+        cells.push_back(pending);
+    }
+    pending = CellDef();
+    border = nullptr;
+}
+
+RowDefs& TableBuilder::defs(int level) {
+    return m_defs[qBound(1, level, MaxTableNesting) - 1];
+}
+
+const RowDefs& TableBuilder::defs(int level) const {
+    return m_defs[qBound(1, level, MaxTableNesting) - 1];
+}
+
+bool TableBuilder::enter(int level) {
+    level = qBound(1, level, MaxTableNesting);
+    bool moved = false;
+    while (depth() > level) {
+        closeInnermost();
+        moved = true;
+    }
+    // Every level above the one asked for needs an open cell to hold the next table.
+    for (int i = 0; i < level; ++i) {
+        if (i == depth()) {
+            if (!openTable())
+                return moved;
+            moved = true;
+            continue;
+        }
+        Level& l = m_levels[size_t(i)];
+        if (i + 1 < depth())
+            continue; // a deeper table is open inside this level's current cell
+        if (!l.rowOpen) {
+            // Qt rebuilds a table's cell grid after every added row, so one huge table costs
+            // time by the square of its rows: its rows go on in a new table instead.
+            if (l.table->rows() >= MaxRowsPerTable ||
+                l.table->rows() * l.table->columns() >= MaxCellsPerTable) {
+                closeInnermost();
+                if (!openTable())
+                    return true;
+                moved = true;
+                continue;
+            }
+            startRow(l);
+            moved = true;
+        }
+        if (!l.placed) {
+            placeCursor(l);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+bool TableBuilder::openTable() {
+    // Definitions left from an earlier table (nested rows bring theirs at their end) do not
+    // decide how many columns this one starts with.
+    const RowDefs& d = defs(depth() + 1);
+    const int columns = d.fresh ? qBound(1, int(d.cells.size()), MaxTableColumns) : 1;
+    if (m_cells + columns > MaxCells)
+        return false;
+    QTextTableFormat f;
+    setRowFormat(f, d);
+    Level l;
+    l.table = m_cursor.insertTable(1, columns, f);
+    m_cells += columns;
+    l.rowOpen = true;
+    l.placed = true; // insertTable leaves the cursor in the first cell
+    m_levels.push_back(l);
+    return true;
+}
+
+void TableBuilder::setRowFormat(QTextTableFormat& f, const RowDefs& d) {
+    f.setBorder(0);
+    f.setBorderCollapse(true);
+    f.setCellSpacing(0);
+    const int gap = d.gap >= 0 ? d.gap : DefaultGapTwips;
+    f.setCellPadding(gap / TwipsPerPixel);
+    f.setProperty(TableGapTwips, gap);
+    f.setProperty(TableLeftTwips, d.left);
+    f.setLeftMargin(qMax(0, d.left + gap) / TwipsPerPixel);
+    f.setAlignment(d.align);
+}
+
+void TableBuilder::closeInnermost() {
+    if (m_levels.empty())
+        return;
+    if (m_levels.back().rowOpen)
+        finishRow(depth());
+    QTextTable* t = m_levels.back().table;
+    m_levels.pop_back();
+    m_cursor.setPosition(t->lastPosition() + 1);
+    if (!m_levels.empty())
+        m_levels.back().placed = true; // the block after a nested table is in the parent's cell
+}
+
+void TableBuilder::closeAll() {
+    while (!m_levels.empty())
+        closeInnermost();
+}
+
+void TableBuilder::startRow(Level& l) {
+    const int columns = l.table->columns();
+    if (m_cells + columns <= MaxCells) {
+        l.table->appendRows(1);
+        m_cells += columns;
+        l.row = l.table->rows() - 1;
+    }
+    // Past the limit the row's cells go on in the last row (the content stays, the grid not).
+    l.cell = 0;
+    l.rowOpen = true;
+    l.placed = false;
+}
+
+void TableBuilder::placeCursor(Level& l) {
+    int column = l.cell;
+    if (column >= l.table->columns()) {
+        const int add = column - l.table->columns() + 1;
+        const qint64 cost = qint64(add) * l.table->rows();
+        if (column < MaxTableColumns && m_cells + cost <= MaxCells) {
+            l.table->appendColumns(add);
+            m_cells += cost;
+        } else {
+            column = l.table->columns() - 1; // more cells than allowed: they share the last one
+        }
+    }
+    m_cursor = l.table->cellAt(l.row, column).lastCursorPosition();
+    l.placed = true;
+}
+
+void TableBuilder::endCell(int level) {
+    if (level < 1 || level > depth())
+        return;
+    Level& l = m_levels[size_t(level) - 1];
+    ++l.cell;
+    l.placed = false;
+}
+
+void TableBuilder::endRow(int level) {
+    level = qBound(1, level, MaxTableNesting);
+    if (level > depth())
+        return; // \row without any cell: nothing to end
+    while (depth() > level)
+        closeInnermost();
+    if (m_levels.back().rowOpen)
+        finishRow(level);
+}
+
+QColor TableBuilder::colour(int index) const {
+    if (!m_colours || index <= 0 || size_t(index) >= m_colours->size())
+        return {};
+    return (*m_colours)[size_t(index)].value_or(QColor());
+}
+
+QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d) const {
+    QTextTableCellFormat f;
+    for (int s = 0; s < 4; ++s) {
+        BorderDef b = c.borders[s];
+        if (b.widthTwips < 0 && !b.none)
+            b = d.rowBorders[s];
+        if (b.widthTwips < 0 && !b.none)
+            continue;
+        const QTextFrameFormat::BorderStyle style = borderStyle(b);
+        const double width = style == QTextFrameFormat::BorderStyle_None ? 0.0 : b.widthTwips / TwipsPerPixel;
+        const QColor colour = this->colour(b.colour);
+        const QBrush brush(colour.isValid() ? colour : QColor(Qt::black));
+        switch (Side(s)) {
+        case Side::Top:
+            f.setTopBorder(width);
+            f.setTopBorderStyle(style);
+            f.setTopBorderBrush(brush);
+            break;
+        case Side::Left:
+            f.setLeftBorder(width);
+            f.setLeftBorderStyle(style);
+            f.setLeftBorderBrush(brush);
+            break;
+        case Side::Bottom:
+            f.setBottomBorder(width);
+            f.setBottomBorderStyle(style);
+            f.setBottomBorderBrush(brush);
+            break;
+        case Side::Right:
+            f.setRightBorder(width);
+            f.setRightBorderStyle(style);
+            f.setRightBorderBrush(brush);
+            break;
+        }
+    }
+    if (const QColor bg = colour(c.shading); bg.isValid()) {
+        f.setBackground(bg);
+    } else if (c.shadingPercent > 0) {
+        const int grey = 255 - qBound(0, c.shadingPercent, 10000) * 255 / 10000;
+        f.setBackground(QColor(grey, grey, grey));
+    }
+    if (c.vAlign & Qt::AlignVCenter)
+        f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    else if (c.vAlign & Qt::AlignBottom)
+        f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    return f;
+}
+
+void TableBuilder::applyWidths(Level& l, const RowDefs& d, int cells) {
+    if (cells <= l.widthColumns || int(d.cells.size()) < cells)
+        return;
+    QList<int> twips;
+    QList<QTextLength> lengths;
+    int left = d.left;
+    for (int i = 0; i < cells; ++i) {
+        const int w = qMax(MinColumnTwips, d.cells[size_t(i)].right - left);
+        left = d.cells[size_t(i)].right;
+        twips << w;
+        lengths << QTextLength(QTextLength::FixedLength, w / TwipsPerPixel);
+    }
+    for (int i = cells; i < l.table->columns(); ++i)
+        lengths << QTextLength(QTextLength::VariableLength, 0);
+    QTextTableFormat f = l.table->format();
+    f.setColumnWidthConstraints(lengths);
+    f.setProperty(TableWidthsTwips, QVariant::fromValue(twips));
+    l.table->setFormat(f);
+    l.widthColumns = cells;
+}
+
+void TableBuilder::finishRow(int level) {
+    Level& l = m_levels[size_t(level) - 1];
+    RowDefs& d = defs(level);
+    QTextTable* t = l.table;
+    const int columns = t->columns();
+    // A cell whose content came without its \cell still counts.
+    const int cells = qMin(columns, qMax(l.cell, l.placed ? l.cell + 1 : l.cell));
+    const int row = l.row;
+    l.rowOpen = false;
+    l.placed = false;
+    d.fresh = false; // they stay in force for rows without their own, but open no new table
+    if (cells == 0)
+        return;
+    if (row == 0) {
+        // Nested rows bring their definitions at their end: the table's own settings come
+        // from its first row as it ends.
+        QTextTableFormat f = t->format();
+        setRowFormat(f, d);
+        t->setFormat(f);
+    }
+    const int defined = qMin(cells, int(d.cells.size()));
+    for (int i = 0; i < defined; ++i) {
+        QTextTableCell cell = t->cellAt(row, i);
+        cell.setFormat(cellFormat(d.cells[size_t(i)], d));
+    }
+    applyWidths(l, d, cells);
+    // Merges after the formats: merging keeps the first cell's format.
+    l.vStart.resize(size_t(columns), -1);
+    for (int i = 0; i < defined; ++i) {
+        const CellDef& c = d.cells[size_t(i)];
+        if (c.hMergeFirst) {
+            int span = 1;
+            while (i + span < defined && d.cells[size_t(i + span)].hMerged)
+                ++span;
+            if (span > 1)
+                t->mergeCells(row, i, 1, span);
+        }
+        if (c.vMergeFirst) {
+            l.vStart[size_t(i)] = row;
+        } else if (c.vMerged && l.vStart[size_t(i)] >= 0) {
+            const int first = l.vStart[size_t(i)];
+            const QTextTableCell top = t->cellAt(first, i);
+            if (top.column() == i)
+                t->mergeCells(first, i, row - first + 1, top.columnSpan());
+        } else {
+            l.vStart[size_t(i)] = -1;
+        }
+    }
+    // A row with fewer cells than the table: its last cell reaches to the right edge.
+    if (cells < columns) {
+        const QTextTableCell last = t->cellAt(row, cells - 1);
+        if (last.row() == row && last.rowSpan() == 1 && last.column() == cells - 1)
+            t->mergeCells(row, cells - 1, 1, columns - cells + 1);
+    }
+}
+
+} // namespace brimlox::rtf
