@@ -77,6 +77,8 @@ private slots:
     void bulletRule_data();
     void bulletRule();
     void bulletsOnSeveralParagraphs();
+    void bulletsOnManyParagraphs_data();
+    void bulletsOnManyParagraphs();
     void firstIndent_data();
     void firstIndent();
     void indentsKeepEachParagraphsOffset();
@@ -264,6 +266,49 @@ void TestRichEdit::bulletsOnSeveralParagraphs() {
     e.setParaBullet(false);
     for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
         QVERIFY(!paraformat::isBulleted(b));
+}
+
+void TestRichEdit::bulletsOnManyParagraphs_data() {
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("fewer than one list holds") << 10;
+    QTest::newRow("several lists' worth") << 3 * paraformat::BulletListRun + 5;
+}
+
+void TestRichEdit::bulletsOnManyParagraphs() {
+    QFETCH(int, paragraphs);
+    // Bullets on everything, a case change of everything (the text comes back with its
+    // paragraph ends), then bullets off: every paragraph follows each step, whatever lists
+    // hold the bullets, and the file written says so.
+    RichEdit e;
+    QStringList lines;
+    for (int i = 0; i < paragraphs; ++i)
+        lines << QStringLiteral("odsek %1").arg(i);
+    fill(e, lines.join(QLatin1Char('\n')));
+    e.selectAll();
+    e.setParaBullet(true);
+    const auto bulleted = [&e] {
+        int n = 0;
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+            n += paraformat::isBulleted(b) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(bulleted(), paragraphs);
+    e.selectAll();
+    e.replaceSelection(e.selectedPlainText().toUpper(), false);
+    QCOMPARE(e.document()->blockCount(), paragraphs);
+    QCOMPARE(bulleted(), paragraphs);
+    QCOMPARE(e.document()->lastBlock().text(), QStringLiteral("ODSEK %1").arg(paragraphs - 1));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.rtf"));
+    QCOMPARE(e.saveToFile(path), QString());
+    RichEdit back;
+    QCOMPARE(back.loadFromFile(path), QString());
+    QCOMPARE(back.document()->blockCount(), paragraphs);
+    for (QTextBlock b = back.document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(paraformat::isBulleted(b));
+    e.selectAll();
+    e.setParaBullet(false);
+    QCOMPARE(bulleted(), 0);
 }
 
 void TestRichEdit::firstIndent_data() {

@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
+QString loadFile(const QString& path, bool plainText, QTextDocument* doc, bool forDisplay) {
     UndoSuspender undo(doc);
     doc->clear();
     plaintext::forget(doc);
@@ -57,7 +57,7 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
         }
         doc->clear();
     }
-    const QString err = plaintext::read(bytes, doc);
+    const QString err = plaintext::read(bytes, doc, forDisplay && plainText);
     if (!err.isEmpty()) {
         doc->clear();
         plaintext::forget(doc);

@@ -4,15 +4,18 @@
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
 #include "displaylines.h"
+#include "plaintextlayout.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
 
+#include <algorithm>
 #include <vector>
 
 namespace brimlox {
@@ -55,6 +58,26 @@ private:
     QSizeF m_size;
 };
 
+// The hourglass over the text while an edit over a large part of the text runs (such edits
+// can take over a fifth of a second); an hourglass already shown stays to its owner.
+class BusyScope {
+public:
+    BusyScope(RichEdit* edit, bool active)
+        : m_edit(active && edit->viewport()->cursor().shape() != Qt::WaitCursor ? edit : nullptr) {
+        if (m_edit)
+            m_edit->setBusy(true);
+    }
+    ~BusyScope() {
+        if (m_edit)
+            m_edit->setBusy(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    RichEdit* m_edit;
+};
+
 // Above this many characters a formatting edit pauses the layout (see LayoutPause); below it
 // the synchronous relayout of the touched paragraphs is cheaper than a lazy relayout of all.
 constexpr int BulkEditChars = 200000;
@@ -68,6 +91,8 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     m_lines = new DisplayLines(document(), this);
     // contentsChanged comes once per edit block (or per single edit outside one).
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    connect(document(), &QTextDocument::undoCommandAdded, this, &RichEdit::onUndoCommandAdded);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::onCaretOrSelectionMoved);
 }
@@ -77,6 +102,31 @@ RichEdit::~RichEdit() = default;
 void RichEdit::onContentsChanged() {
     if (!m_quiet)
         emit changed();
+}
+
+void RichEdit::onContentsChange(int /*from*/, int removed, int added) {
+    if (document()->isUndoRedoEnabled() && std::max(removed, added) > BulkEditChars)
+        m_pendingBulk = true;
+}
+
+void RichEdit::onUndoCommandAdded() {
+    // A new step replaces every step that was taken back before it.
+    const int steps = document()->availableUndoSteps();
+    std::erase_if(m_bulkSteps, [steps](int s) { return s >= steps; });
+    if (m_pendingBulk)
+        m_bulkSteps.push_back(steps);
+    m_pendingBulk = false;
+}
+
+void RichEdit::undo() {
+    const int step = document()->availableUndoSteps();
+    const bool bulk = std::find(m_bulkSteps.begin(), m_bulkSteps.end(), step) != m_bulkSteps.end();
+    {
+        BusyScope busy(this, bulk);
+        LayoutPause pause(document(), bulk);
+        QTextEdit::undo();
+    }
+    m_pendingBulk = false;
 }
 
 void RichEdit::onCaretOrSelectionMoved() {
@@ -92,6 +142,25 @@ void RichEdit::onCaretOrSelectionMoved() {
 
 // --- Files -------------------------------------------------------------------------------
 
+void RichEdit::setPlainTextMode(bool on) {
+    m_plainText = on;
+    QTextDocument* doc = document();
+    const bool plainShown = qobject_cast<PlainTextLayout*>(doc->documentLayout()) != nullptr;
+    if (on == plainShown)
+        return;
+    if (!on && plaintext::hasJoinedLines(doc))
+        splitJoinedLines();
+    const QVariant cursorWidth = doc->documentLayout()->property("cursorWidth");
+    // The document owns its layout and deletes the old one; without one it makes a new
+    // rich-text layout when asked.
+    if (on)
+        doc->setDocumentLayout(new PlainTextLayout(doc));
+    else
+        doc->setDocumentLayout(nullptr);
+    doc->documentLayout()->setProperty("cursorWidth", cursorWidth);
+    viewport()->update();
+}
+
 QString RichEdit::loadFromFile(const QString& path) {
     // The reader fills the document in bulk; the window hears of it once, at the end.
     m_quiet = true;
@@ -100,7 +169,7 @@ QString RichEdit::loadFromFile(const QString& path) {
     const FileStamp stamp = FileStamp::of(path);
     {
         LayoutPause pause(document());
-        err = documentio::loadFile(path, m_plainText, document());
+        err = documentio::loadFile(path, m_plainText, document(), m_plainText);
     }
     m_diskPath = err.isEmpty() ? path : QString();
     m_diskStamp = err.isEmpty() ? stamp : FileStamp();
@@ -146,6 +215,40 @@ void RichEdit::clearContent() {
     emit changed();
 }
 
+void RichEdit::splitJoinedLines() {
+    // Rich text gives each paragraph its own format: the lines joined for plain text become
+    // paragraphs again, as they were in the file.
+    QTextDocument* doc = document();
+    BusyScope busy(this, true);
+    LayoutPause pause(doc);
+    std::vector<int> breaks;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QString t = b.text();
+        for (qsizetype i = t.indexOf(QChar::LineSeparator); i >= 0;
+             i = t.indexOf(QChar::LineSeparator, i + 1))
+            breaks.push_back(b.position() + int(i));
+    }
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    // From the end, so that the positions collected stay where they were.
+    for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        c.insertBlock(c.blockFormat(), c.charFormat());
+    }
+    c.endEditBlock();
+    plaintext::setJoinedLines(doc, false);
+}
+
+void RichEdit::insertPlainText(QTextCursor& c, QString text) {
+    // Many lines pasted or typed into plain text are held as the loader holds them.
+    if (!plaintext::joinLines(text).empty())
+        plaintext::setJoinedLines(document(), true);
+    QTextCharFormat chars = c.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
+    c.insertText(text, chars);
+}
+
 // --- Selection ---------------------------------------------------------------------------
 
 int RichEdit::selStart() const {
@@ -176,9 +279,63 @@ QString RichEdit::selectedPlainText() const {
     return t;
 }
 
+namespace {
+
+// Inserts text at c as QTextCursor::insertText does (every paragraph in the format of the
+// paragraph where the insertion starts, the characters in the format of the character before
+// the caret), except that when that paragraph is bulleted the new paragraphs go into disc
+// lists of a bounded length (see BulletListRun) instead of all into its list.
+void insertParagraphs(QTextCursor& c, const QString& text) {
+    QTextCharFormat chars = c.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
+    const bool plainBreaks = !text.contains(QLatin1Char('\r')) && !text.contains(QChar::ParagraphSeparator);
+    if (!text.contains(QLatin1Char('\n')) || !plainBreaks) {
+        c.insertText(text, chars);
+        return;
+    }
+    c.beginEditBlock();
+    c.removeSelectedText();
+    QTextList* list = c.currentList();
+    if (!list) {
+        c.insertText(text, chars);
+        c.endEditBlock();
+        return;
+    }
+    const QTextListFormat listFormat = list->format();
+    QTextBlockFormat paragraph = c.blockFormat();
+    int inList = list->count();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        const QStringView part = QStringView(text).mid(from, (end < 0 ? text.size() : end) - from);
+        if (!part.isEmpty())
+            c.insertText(part.toString(), chars);
+        if (end < 0)
+            break;
+        c.insertBlock(paragraph, chars);
+        if (++inList >= paraformat::BulletListRun) {
+            c.createList(listFormat);
+            paragraph = c.blockFormat();
+            inList = 1;
+        }
+        from = end + 1;
+    }
+    c.endEditBlock();
+}
+
+} // namespace
+
 void RichEdit::replaceSelection(const QString& text, bool canUndo) {
     QTextCursor c = textCursor();
-    c.insertText(text);
+    const bool large = c.selectionEnd() - c.selectionStart() > BulkEditChars;
+    BusyScope busy(this, large);
+    {
+        LayoutPause pause(document(), large);
+        if (m_plainText)
+            insertPlainText(c, text);
+        else
+            insertParagraphs(c, text);
+    }
     setTextCursor(c);
     // Qt cannot keep one edit out of its undo history while keeping the steps before it
     // (they would replay onto text they never saw); so a replacement that must not be
@@ -237,6 +394,7 @@ void RichEdit::setSelStyle(TextStyles styles) {
     f.setFontItalic(styles.testFlag(TextStyle::Italic));
     f.setFontUnderline(styles.testFlag(TextStyle::Underline));
     f.setFontStrikeOut(styles.testFlag(TextStyle::StrikeOut));
+    BusyScope busy(this, selLength() > BulkEditChars);
     LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
@@ -250,6 +408,7 @@ QColor RichEdit::selColor() const {
 
 void RichEdit::setSelColor(const QColor& color) {
     QTextCursor c = textCursor();
+    BusyScope busy(this, c.selectionEnd() - c.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), c.selectionEnd() - c.selectionStart() > BulkEditChars);
     if (color.isValid()) {
         QTextCharFormat f;
@@ -313,6 +472,7 @@ void RichEdit::applyFont(const QFont& font, const QColor& color) {
     f.setFontStrikeOut(font.strikeOut());
     if (color.isValid())
         f.setForeground(color);
+    BusyScope busy(this, selLength() > BulkEditChars);
     LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
@@ -341,6 +501,7 @@ QTextBlockFormat RichEdit::selectionBlockFormat() const {
 template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn) {
     const QTextCursor sel = textCursor();
     const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    BusyScope busy(this, sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
@@ -381,19 +542,20 @@ bool RichEdit::paraBullet() const {
 
 void RichEdit::setParaBullet(bool on) {
     const QTextCursor sel = textCursor();
+    BusyScope busy(this, sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
     if (on) {
         if (paraOffset() < MinBulletOffset)
             setParaOffset(MinBulletOffset);
-        // Paragraphs that have no bullet yet join one new disc list; the bullet stands in
-        // the hanging area, so the list itself adds no indent.
+        // Paragraphs that have no bullet yet join new disc lists (of a bounded length, see
+        // BulletListRun); the bullet stands in the hanging area, so a list adds no indent.
         QTextList* list = nullptr;
         const QTextBlock last = document()->findBlock(sel.selectionEnd());
         for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
             if (!b.textList()) {
-                if (!list) {
+                if (!list || list->count() >= paraformat::BulletListRun) {
                     QTextListFormat lf;
                     lf.setStyle(QTextListFormat::ListDisc);
                     lf.setIndent(0);
@@ -450,6 +612,7 @@ void RichEdit::setParaOffset(int points) {
 // --- Whole-text operations ---------------------------------------------------------------
 
 void RichEdit::resetToPlainFormatting() {
+    BusyScope busy(this, textLength() > BulkEditChars);
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
@@ -526,6 +689,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
         return 0;
     const int caret = textCursor().position(), anchor = textCursor().anchor();
     {
+        BusyScope busy(this, textLength() > BulkEditChars);
         LayoutPause pause(document(), textLength() > BulkEditChars);
         // One edit block: the whole mapping is one undo step.
         QTextCursor c(document());
@@ -551,6 +715,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
 
 int RichEdit::replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
                                       bool matchCase) {
+    BusyScope busy(this, textLength() > BulkEditChars);
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor cursor = textCursor();
     int count = 0;
@@ -622,6 +787,18 @@ bool RichEdit::event(QEvent* e) {
         return true;
     }
     return QTextEdit::event(e);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source) {
+    // Plain text holds no formatting: what is pasted or dropped there comes in as its text.
+    if (m_plainText && source) {
+        QTextCursor c = textCursor();
+        LayoutPause pause(document(), source->text().size() > BulkEditChars);
+        insertPlainText(c, source->text());
+        setTextCursor(c);
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {

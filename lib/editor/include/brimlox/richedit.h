@@ -12,8 +12,11 @@
 #include <QList>
 #include <QTextEdit>
 
+#include <vector>
+
 class QTextCharFormat;
 class QTextBlockFormat;
+class QTextCursor;
 
 namespace brimlox {
 
@@ -33,9 +36,11 @@ public:
     ~RichEdit() override;
 
     // --- Files ("Lines") -------------------------------------------------------------
-    // Chooses the format of loadFromFile/saveToFile only: false = RTF, true = plain text.
+    // Chooses the format of loadFromFile/saveToFile: false = RTF, true = plain text. Plain
+    // text is shown by a lazy layout of its own (formatting beyond characters' fonts is not
+    // shown there) and takes only the text of what is pasted or dropped.
     bool plainTextMode() const { return m_plainText; }
-    void setPlainTextMode(bool on) { m_plainText = on; }
+    void setPlainTextMode(bool on);
 
     // Replaces the whole content with the file. RTF mode falls back to plain text when the
     // file is not RTF. Returns an empty string on success, otherwise the error message
@@ -117,6 +122,11 @@ public:
     int replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
                                 bool matchCase);
 
+    // --- Undo -------------------------------------------------------------------------
+    // Takes back the last edit (QTextEdit's undo); an edit that changed a large part of the
+    // text is taken back with the hourglass shown and the layout redone lazily, as it was made.
+    void undo();
+
     // --- Keys -------------------------------------------------------------------------
     // Key combinations that belong to menu commands: the editor never handles them itself,
     // so a disabled command's shortcut does nothing instead of reaching the editor.
@@ -136,6 +146,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -147,6 +158,10 @@ private:
     template <typename Fn> void forEachSelectedBlock(Fn fn);
     void onContentsChanged();
     void onCaretOrSelectionMoved();
+    void onContentsChange(int from, int removed, int added);
+    void splitJoinedLines();
+    void insertPlainText(QTextCursor& c, QString text);
+    void onUndoCommandAdded();
 
     bool m_plainText = false;
     QList<QKeySequence> m_reserved;
@@ -156,6 +171,9 @@ private:
     bool m_quiet = false;  // true while a load or clear replaces the whole content
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
+    // Undo steps (as counts of available steps after them) that changed a large part of the text.
+    std::vector<int> m_bulkSteps;
+    bool m_pendingBulk = false; // the edit under way changed a large part of the text
 };
 
 } // namespace brimlox
