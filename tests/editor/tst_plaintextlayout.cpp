@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
@@ -70,6 +71,8 @@ private slots:
     void typingAtTheTopMovesTheLinesBelow();
     void resizeRewrapsShownText();
     void modeSwitchBothWays();
+    void fontOfTheWholeTextKeepsOneRowPerLine_data();
+    void fontOfTheWholeTextKeepsOneRowPerLine();
     void manyLinesLoadSaveAndSwitch_data();
     void manyLinesLoadSaveAndSwitch();
     void pasteTakesTextOnly_data();
@@ -174,6 +177,31 @@ void TestPlainTextLayout::resizeRewrapsShownText() {
     // The document is as tall as its lines, so the scroll range follows.
     const QSizeF size = e.edit.document()->documentLayout()->documentSize();
     QVERIFY(size.height() >= (narrow + 1) * QFontMetrics(e.edit.font()).height());
+}
+
+void TestPlainTextLayout::fontOfTheWholeTextKeepsOneRowPerLine_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("larger") << 20;
+    QTest::newRow("smaller") << 8;
+}
+
+void TestPlainTextLayout::fontOfTheWholeTextKeepsOneRowPerLine() {
+    QFETCH(int, points);
+    Editor e(true, 900);
+    e.setText(manyLines(40));
+    QVERIFY(QTest::qWaitForWindowExposed(&e.edit));
+    // The font command of plain text gives the whole text one font: each line stays one
+    // display line, and the lines are as far apart as the font's lines are tall.
+    e.edit.selectAll();
+    e.edit.applyFont(QFont(QStringLiteral("Arial"), points), QColor());
+    e.edit.setCaret(e.edit.textLength());
+    QCOMPARE(e.edit.lineFromChar(e.edit.textLength()), 39);
+    const int lastTop = e.edit.cursorRect().top();
+    e.edit.setCaret(e.edit.document()->lastBlock().previous().position());
+    const int pitch = lastTop - e.edit.cursorRect().top();
+    const qreal lineHeight = QFontMetricsF(QFont(QStringLiteral("Arial"), points)).lineSpacing();
+    QVERIFY2(pitch >= lineHeight - 1 && pitch <= lineHeight + 2,
+             qPrintable(QStringLiteral("%1 px apart for lines of %2 px").arg(pitch).arg(lineHeight)));
 }
 
 void TestPlainTextLayout::modeSwitchBothWays() {

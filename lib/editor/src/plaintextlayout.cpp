@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 
@@ -26,6 +27,17 @@ int rowsFor(const QTextLine& line, int rowHeight) {
     return std::max(1, int(std::ceil(line.height() / rowHeight - 0.001)));
 }
 
+// The font the rows are measured in: that of the text's first characters. Plain text has one
+// font throughout (the font command gives the whole text the chosen one).
+QFont rowFont(const QTextDocument* doc) {
+    const QTextBlock first = doc->begin();
+    QTextCharFormat f = first.charFormat();
+    const auto it = first.begin();
+    if (!it.atEnd())
+        f = it.fragment().charFormat();
+    return f.font().resolve(doc->defaultFont());
+}
+
 } // namespace
 
 PlainTextLayout::PlainTextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc) {
@@ -36,20 +48,21 @@ PlainTextLayout::PlainTextLayout(QTextDocument* doc) : QAbstractTextDocumentLayo
 QString PlainTextLayout::styleKey() const {
     const QTextDocument* doc = document();
     const QTextOption opt = doc->defaultTextOption();
-    return doc->defaultFont().key() + u'/' + QString::number(int(opt.wrapMode())) + u'/' +
+    return rowFont(doc).key() + u'/' + QString::number(int(opt.wrapMode())) + u'/' +
            QString::number(opt.tabStopDistance()) + u'/' + QString::number(doc->documentMargin());
 }
 
 void PlainTextLayout::restyle() {
     // The row height is what one line of the document's font takes, measured as the text
     // layout measures lines (leading included), rounded up to whole pixels.
-    QTextLayout probe(QStringLiteral("Xg"), document()->defaultFont(), paintDevice());
+    const QFont font = rowFont(document());
+    QTextLayout probe(QStringLiteral("Xg"), font, paintDevice());
     probe.beginLayout();
     QTextLine line = probe.createLine();
     line.setLeadingIncluded(true);
     probe.endLayout();
     m_rowHeight = std::max(1, int(std::ceil(line.height() - 0.001)));
-    m_averageCharWidth = std::max<qreal>(1, QFontMetricsF(document()->defaultFont()).averageCharWidth());
+    m_averageCharWidth = std::max<qreal>(1, QFontMetricsF(font).averageCharWidth());
     m_styleKey = styleKey();
 }
 
@@ -125,6 +138,13 @@ void PlainTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
         emit documentSizeChanged(documentSize());
         emit update(QRectF(0, 0, 1e9, 1e9));
         return;
+    }
+
+    // A new font for the text (the font command) changes the rows of every paragraph.
+    if (styleKey() != m_styleKey) {
+        restyle();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            b.clearLayout();
     }
 
     // A small edit lays its paragraphs out now, so that the rows below it are right at

@@ -105,28 +105,27 @@ void RichEdit::onContentsChanged() {
 }
 
 void RichEdit::onContentsChange(int /*from*/, int removed, int added) {
+    // The document reports a change after it has recorded its undo step, so the step just
+    // recorded is the one that made this change.
     if (document()->isUndoRedoEnabled() && std::max(removed, added) > BulkEditChars)
-        m_pendingBulk = true;
+        m_bulkSteps.push_back(document()->availableUndoSteps());
 }
 
 void RichEdit::onUndoCommandAdded() {
     // A new step replaces every step that was taken back before it.
     const int steps = document()->availableUndoSteps();
     std::erase_if(m_bulkSteps, [steps](int s) { return s >= steps; });
-    if (m_pendingBulk)
-        m_bulkSteps.push_back(steps);
-    m_pendingBulk = false;
 }
 
 void RichEdit::undo() {
     const int step = document()->availableUndoSteps();
     const bool bulk = std::find(m_bulkSteps.begin(), m_bulkSteps.end(), step) != m_bulkSteps.end();
-    {
-        BusyScope busy(this, bulk);
-        LayoutPause pause(document(), bulk);
-        QTextEdit::undo();
-    }
-    m_pendingBulk = false;
+    BusyScope busy(this, bulk);
+    LayoutPause pause(document(), bulk);
+    // Taking a step back is no new step: what it reports as changed is not remembered.
+    const size_t marks = m_bulkSteps.size();
+    QTextEdit::undo();
+    m_bulkSteps.resize(std::min(marks, m_bulkSteps.size()));
 }
 
 void RichEdit::onCaretOrSelectionMoved() {
@@ -718,27 +717,98 @@ int RichEdit::replaceAllFromSelection(const QString& text, const QString& replac
     BusyScope busy(this, textLength() > BulkEditChars);
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor cursor = textCursor();
-    int count = 0;
-    auto replaceSelected = [&] {
-        if (count == 0)
+    bool editing = false;
+    const auto begin = [&] {
+        if (!editing)
             cursor.beginEditBlock();
-        cursor.insertText(replacement);
-        ++count;
+        editing = true;
     };
-    if (cursor.hasSelection())
-        replaceSelected();
-    while (!text.isEmpty()) {
-        const int from = cursor.position();
-        const int at = findText(text, from, textLength() - from, wholeWord, matchCase);
-        if (at < 0)
-            break;
-        cursor.setPosition(at);
-        cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
-        replaceSelected();
+    if (cursor.hasSelection()) {
+        begin();
+        cursor.insertText(replacement);
     }
-    if (count > 0)
+    int end = cursor.position();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int len = int(text.size());
+    const int growth = int(replacement.size()) - len;
+    QString seenReplacement = replacement;
+    seenReplacement.replace(QChar::Nbsp, QLatin1Char(' '));
+    // Paragraph by paragraph (a match never spans paragraphs): the matches are found as a
+    // search from the end of each replacement would find them, on the paragraph's text with
+    // the earlier replacements made; then each run of one format has the span from its first
+    // to its last match rewritten at once, keeping its format. Rewriting match by match
+    // costs two edits per match, which for hundreds of thousands of matches takes seconds.
+    QTextBlock block = text.isEmpty() ? QTextBlock() : document()->findBlock(end);
+    std::vector<int> hits; // offsets of the matches in the paragraph's original text
+    while (block.isValid()) {
+        const int blockPos = block.position();
+        const QString original = block.text();
+        QString seen = original; // as a search sees it: a non-breaking space matches a blank
+        seen.replace(QChar::Nbsp, QLatin1Char(' '));
+        hits.clear();
+        qsizetype idx = std::max(0, end - blockPos);
+        int delta = 0;
+        while ((idx = seen.indexOf(text, idx, cs)) >= 0) {
+            const qsizetype after = idx + len;
+            const bool whole = (idx == 0 || !seen.at(idx - 1).isLetterOrNumber()) &&
+                               (after >= seen.size() || !seen.at(after).isLetterOrNumber());
+            if (wholeWord && !whole) {
+                ++idx;
+                continue;
+            }
+            hits.push_back(int(idx) - delta);
+            seen.replace(idx, len, seenReplacement);
+            idx += seenReplacement.size();
+            delta += growth;
+        }
+        if (!hits.empty()) {
+            begin();
+            // The runs of one format, from the paragraph's end, so that earlier offsets hold.
+            struct Run {
+                int from, to;
+                QTextCharFormat format;
+            };
+            std::vector<Run> runs;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                runs.push_back(
+                    {f.position() - blockPos, f.position() - blockPos + f.length(), f.charFormat()});
+            }
+            size_t h = hits.size();
+            for (auto run = runs.rbegin(); run != runs.rend() && h > 0; ++run) {
+                size_t first = h;
+                while (first > 0 && hits[first - 1] >= run->from && hits[first - 1] + len <= run->to)
+                    --first;
+                if (first < h) {
+                    QString span;
+                    int at = hits[first];
+                    for (size_t k = first; k < h; ++k) {
+                        span += QStringView(original).mid(at, hits[k] - at);
+                        span += replacement;
+                        at = hits[k] + len;
+                    }
+                    cursor.setPosition(blockPos + hits[first]);
+                    cursor.setPosition(blockPos + hits[h - 1] + len, QTextCursor::KeepAnchor);
+                    cursor.insertText(span, run->format);
+                    h = first;
+                }
+                // A match that starts in an earlier run spans two formats: as typed over.
+                while (h > 0 && hits[h - 1] < run->from && hits[h - 1] + len > run->from) {
+                    --h;
+                    cursor.setPosition(blockPos + hits[h]);
+                    cursor.setPosition(blockPos + hits[h] + len, QTextCursor::KeepAnchor);
+                    cursor.insertText(replacement);
+                }
+            }
+            end = blockPos + hits.back() + int(hits.size() - 1) * growth + int(replacement.size());
+        }
+        block = block.next();
+    }
+    if (editing) {
         cursor.endEditBlock();
-    return cursor.position();
+        cursor.setPosition(end);
+    }
+    return end;
 }
 
 int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {

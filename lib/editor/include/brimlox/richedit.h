@@ -173,7 +173,6 @@ private:
     int m_lastPosition = -1;
     // Undo steps (as counts of available steps after them) that changed a large part of the text.
     std::vector<int> m_bulkSteps;
-    bool m_pendingBulk = false; // the edit under way changed a large part of the text
 };
 
 } // namespace brimlox
