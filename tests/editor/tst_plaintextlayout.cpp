@@ -260,10 +260,8 @@ void TestPlainTextLayout::manyLinesLoadSaveAndSwitch() {
     QCOMPARE(e.edit.saveToFile(saved), QString());
     QFile back(saved);
     QVERIFY(back.open(QIODevice::ReadOnly));
-    QByteArray crlf = bytes;
-    if (lineEnd == "\n")
-        crlf.replace("\n", "\r\n");
-    QCOMPARE(back.readAll(), crlf);
+    // Saved with the file's own line ends.
+    QCOMPARE(back.readAll(), bytes);
 
     // A case change of everything keeps every line.
     e.edit.selectAll();
