@@ -170,21 +170,11 @@ void PlainTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
         }
     }
     if (!eager && first.isValid() && last.isValid()) {
-        // Paragraphs left for later count the rows their text would take unwrapped (one per
-        // line break inside) plus what their length suggests at an average character width.
-        const qreal perRow = std::max<qreal>(1, lineWidth() / m_averageCharWidth);
+        // Paragraphs left for later count one row per line (a line break inside counts):
+        // exact for lines that do not wrap. The width is not used: it may be a passing one
+        // (a window not yet shown), and an estimate made with it would outlive it.
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            const QString text = b.text();
-            int rows = 0;
-            qsizetype start = 0;
-            for (;;) {
-                const qsizetype end = text.indexOf(QChar::LineSeparator, start);
-                const qsizetype length = (end < 0 ? text.size() : end) - start;
-                rows += std::max(1, int(std::ceil(qreal(length) / perRow)));
-                if (end < 0)
-                    break;
-                start = end + 1;
-            }
+            const int rows = 1 + int(b.text().count(QChar::LineSeparator));
             if (b.lineCount() != rows)
                 b.setLineCount(rows);
             if (b == last)
