@@ -1,7 +1,8 @@
 // Times the main window's bulk editing commands on a generated document of about 10 MB
 // (about 1800 A4 pages), each beside the naive way, and the handlers every keystroke runs.
 //
-//   bench_commands [document.rtf|document.txt] [--naive-hits N] [--only keys|find|replace|dia]
+//   bench_commands [document.rtf|document.txt] [--naive-hits N] [--only keys|find|replace|dia|commands]
+//   bench_commands --only lines [file.txt] [--lines-size 100M]   (the million-line text file)
 //
 // Without a document one is generated with the shared gen_docs.py (10 MB of RTF).
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
@@ -18,15 +19,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -42,8 +48,11 @@ public:
     }
     FileAnswer openFile(QWidget*, const FileRequest&) override { return {}; }
     FileAnswer saveFile(QWidget*, const FileRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override { return std::nullopt; }
-    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    // The font and colour commands get a change that touches every character.
+    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override {
+        return QFont(QStringLiteral("Times New Roman"), 14);
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return QColor(Qt::darkRed); }
     bool print(QWidget*, QPrinter*, PrintRequest&) override { return false; }
     void openUrl(const QUrl&) override {}
 };
@@ -61,6 +70,14 @@ double cpuMs() {
 
 QString cpuNote(double startCpu, int divisor = 1) {
     return QStringLiteral("cpu %1 ms").arg((cpuMs() - startCpu) / divisor, 0, 'f', 2);
+}
+
+long currentRssMb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * 4096 / 1048576 : 0;
 }
 
 long peakRssMb() {
@@ -358,6 +375,183 @@ void benchDiacritics(SilentDialogs& dialogs, const QString& path) {
     closeWindow(form);
 }
 
+// One command over the whole document, timed until the window is idle again, with its undo
+// when it has one. Returns the CPU milliseconds of the command.
+double timeCommand(TForm1& form, const char* name, const std::function<void()>& command, bool undo) {
+    form.RichEdit1->selectAll();
+    settle();
+    QElapsedTimer t;
+    t.start();
+    const double cpu = cpuMs();
+    command();
+    settle();
+    const double cpuUsed = cpuMs() - cpu;
+    row(name, ms(t), "ms", QStringLiteral("cpu %1 ms").arg(cpuUsed, 0, 'f', 1));
+    if (undo) {
+        t.restart();
+        const double undoCpu = cpuMs();
+        form.btnKrokSpatClick();
+        settle();
+        row(qPrintable(QStringLiteral("  its undo")), ms(t), "ms", cpuNote(undoCpu));
+    }
+    return cpuUsed;
+}
+
+void replaceAllThroughDialog(TForm1& form, const QString& from, const QString& to) {
+    form.RichEdit1->setCaret(0);
+    form.btnNahraditClick();
+    child<QLineEdit>(form.ReplaceDialog1, "editFindText")->setText(from);
+    child<QLineEdit>(form.ReplaceDialog1, "editReplaceText")->setText(to);
+    child<QPushButton>(form.ReplaceDialog1, "btnReplaceAll")->click();
+    form.ReplaceDialog1->hide();
+}
+
+// Every formatting and text command over the whole document, on the document as it is and
+// with every paragraph bulleted.
+void benchWholeDocumentCommands(SilentDialogs& dialogs, const QString& path) {
+    auto form = openWindow(dialogs, path);
+    layOutFully(*form);
+    TForm1& f = *form;
+    std::printf("-- every command over the whole document (select all first)\n");
+    timeCommand(
+        f, "bullets on", [&f] { f.RichEdit1->setParaBullet(true); }, true);
+    timeCommand(
+        f, "bullets on again (kept for the next rows)", [&f] { f.RichEdit1->setParaBullet(true); }, false);
+    timeCommand(
+        f, "bullets off", [&f] { f.RichEdit1->setParaBullet(false); }, true);
+    timeCommand(
+        f, "alignment: centre", [&f] { f.btnCentrovatClick(); }, true);
+    timeCommand(
+        f, "indent: one step more", [&f] { f.btnZvacsitClick(); }, true);
+    timeCommand(
+        f, "font (Times New Roman 14)", [&f] { f.mnuFontClick(); }, true);
+    timeCommand(
+        f, "colour", [&f] { f.mnuFarbaClick(); }, true);
+    timeCommand(
+        f, "bold", [&f] { f.mnuTucneClick(); }, true);
+    timeCommand(
+        f, "italic", [&f] { f.mnuKurzivaClick(); }, true);
+    timeCommand(
+        f, "underline", [&f] { f.mnuPodciarknuteClick(); }, true);
+    timeCommand(
+        f, "upper case (bulleted)", [&f] { f.mnuVelkeClick(); }, false);
+    timeCommand(
+        f, "lower case (bulleted)", [&f] { f.mnuMaleClick(); }, false);
+    timeCommand(
+        f, "Replace All \"a\" -> \"\u00e4\" in RTF mode (bulleted)",
+        [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true);
+    timeCommand(
+        f, "switch to TXT (bulleted)", [&f] { f.mnuTXTClick(); }, false);
+    timeCommand(
+        f, "Replace All \"a\" -> \"\u00e4\" in TXT mode",
+        [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true);
+    timeCommand(
+        f, "switch back to RTF", [&f] { f.mnuRTFClick(); }, false);
+    closeWindow(form);
+
+    form = openWindow(dialogs, path);
+    layOutFully(*form);
+    TForm1& g = *form;
+    timeCommand(
+        g, "bullets on (for the diacritics row)", [&g] { g.RichEdit1->setParaBullet(true); }, false);
+    timeCommand(
+        g, "diacritics removal (bulleted, RTF: switches to TXT)", [&g] { g.mnuDiaClick(); }, false);
+    closeWindow(form);
+}
+
+// The million-line text file: opening it, typing, going to the end, searching it all.
+QString generateLines(QTemporaryDir& dir, const QString& size) {
+    const QString script = QStringLiteral(BRIMLOX_SOURCE_DIR "/bench/gen_lines.py");
+    const QString out = dir.filePath(QStringLiteral("lines.txt"));
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {script, QStringLiteral("--size"), size, QStringLiteral("--out"), out});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "gen_lines.py failed: %s\n", p.readAllStandardError().constData());
+        return {};
+    }
+    return out;
+}
+
+void typeKeys(QWidget* w, int n) {
+    for (int i = 0; i < n; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+        QApplication::processEvents();
+    }
+}
+
+void benchLines(SilentDialogs& dialogs, const QString& path) {
+    const qint64 bytes = QFileInfo(path).size();
+    const long rssBefore = currentRssMb();
+    QElapsedTimer t;
+    t.start();
+    double cpu = cpuMs();
+    auto form = std::make_unique<TForm1>(&dialogs, QStringList{path});
+    form->show();
+    settle();
+    form->RichEdit1->viewport()->repaint();
+    row("open to an editable, painted window", ms(t), "ms",
+        cpuNote(cpu) + QStringLiteral(", %1 MB, %2 lines")
+                           .arg(bytes / 1e6, 0, 'f', 1)
+                           .arg(form->RichEdit1->document()->blockCount()));
+    const long held = currentRssMb() - rssBefore;
+    row("memory held by the open document (RSS growth)", double(held), "MB",
+        QStringLiteral("%1x the file").arg(double(held) * 1048576.0 / double(bytes), 0, 'f', 2));
+    brimlox::RichEdit* ed = form->RichEdit1;
+    ed->setFocus();
+    const int length = ed->textLength();
+    const struct {
+        const char* name;
+        int pos;
+    } places[] = {{"top", 0}, {"middle", length / 2}, {"end", length}};
+    for (const auto& place : places) {
+        ed->setCaret(place.pos);
+        ed->ensureCursorVisible();
+        settle();
+        const int n = 100;
+        t.restart();
+        cpu = cpuMs();
+        typeKeys(ed, n);
+        row(qPrintable(
+                QStringLiteral("typing one character incl. handlers and repaint, at %1").arg(place.name)),
+            ms(t) / n, "ms", QStringLiteral("mean of %1, ").arg(n) + cpuNote(cpu, n));
+    }
+    ed->setCaret(0);
+    settle();
+    t.restart();
+    cpu = cpuMs();
+    QTest::keyClick(ed, Qt::Key_End, Qt::ControlModifier);
+    ed->viewport()->repaint();
+    settle();
+    row("Ctrl+End: to the end of the text, painted", ms(t), "ms", cpuNote(cpu));
+    t.restart();
+    cpu = cpuMs();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(ed, Qt::Key_PageUp);
+        ed->viewport()->repaint();
+    }
+    settle();
+    row("Page Up, painted, per press", ms(t) / 20, "ms", cpuNote(cpu, 20));
+    t.restart();
+    cpu = cpuMs();
+    ed->verticalScrollBar()->setValue(ed->verticalScrollBar()->maximum() / 2);
+    ed->viewport()->repaint();
+    row("scroll bar dragged to the middle, painted", ms(t), "ms", cpuNote(cpu));
+
+    form->btnHladatClick();
+    child<QLineEdit>(form->FindDialog1, "editFindText")->setText(QStringLiteral("zzzqqq"));
+    ed->setCaret(0);
+    t.restart();
+    cpu = cpuMs();
+    child<QPushButton>(form->FindDialog1, "btnFindNext")->click();
+    row("Find next, absent text (through the whole text)", ms(t), "ms", cpuNote(cpu));
+    form->FindDialog1->hide();
+    closeWindow(form);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -378,7 +572,23 @@ int main(int argc, char** argv) {
         args.remove(onlyAt, 2);
     }
     auto wanted = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
+    QString linesSize = QStringLiteral("100M");
+    const int linesAt = int(args.indexOf(QStringLiteral("--lines-size")));
+    if (linesAt >= 0 && linesAt + 1 < args.size()) {
+        linesSize = args.at(linesAt + 1);
+        args.remove(linesAt, 2);
+    }
     QTemporaryDir dir;
+    SilentDialogs lineDialogs;
+    if (only == QLatin1String("lines")) {
+        // The million-line plain-text file (generated unless named).
+        const QString lines = args.isEmpty() ? generateLines(dir, linesSize) : args.first();
+        if (lines.isEmpty())
+            return 1;
+        benchLines(lineDialogs, lines);
+        row("peak RSS", double(peakRssMb()), "MB");
+        return 0;
+    }
     const QString path = args.isEmpty() ? generateDocument(dir) : args.first();
     if (path.isEmpty())
         return 1;
@@ -402,6 +612,8 @@ int main(int argc, char** argv) {
         benchReplaceAll(dialogs, path, naiveHits);
     if (wanted("dia"))
         benchDiacritics(dialogs, path);
+    if (wanted("commands"))
+        benchWholeDocumentCommands(dialogs, path);
     row("peak RSS", double(peakRssMb()), "MB");
     return 0;
 }

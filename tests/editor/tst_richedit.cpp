@@ -79,6 +79,8 @@ private slots:
     void bulletRule_data();
     void bulletRule();
     void bulletsOnSeveralParagraphs();
+    void bulletsOnManyParagraphs_data();
+    void bulletsOnManyParagraphs();
     void firstIndent_data();
     void firstIndent();
     void indentsKeepEachParagraphsOffset();
@@ -89,6 +91,8 @@ private slots:
     void findText();
     void replaceSelectionNotUndoable();
     void replaceSelectionUndoable();
+    void replaceAllAsMatchByMatch_data();
+    void replaceAllAsMatchByMatch();
     void oneChangePerEdit_data();
     void oneChangePerEdit();
     void selectionChangeOncePerMove();
@@ -269,6 +273,49 @@ void TestRichEdit::bulletsOnSeveralParagraphs() {
     e.setParaBullet(false);
     for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
         QVERIFY(!paraformat::isBulleted(b));
+}
+
+void TestRichEdit::bulletsOnManyParagraphs_data() {
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("fewer than one list holds") << 10;
+    QTest::newRow("several lists' worth") << 3 * paraformat::BulletListRun + 5;
+}
+
+void TestRichEdit::bulletsOnManyParagraphs() {
+    QFETCH(int, paragraphs);
+    // Bullets on everything, a case change of everything (the text comes back with its
+    // paragraph ends), then bullets off: every paragraph follows each step, whatever lists
+    // hold the bullets, and the file written says so.
+    RichEdit e;
+    QStringList lines;
+    for (int i = 0; i < paragraphs; ++i)
+        lines << QStringLiteral("odsek %1").arg(i);
+    fill(e, lines.join(QLatin1Char('\n')));
+    e.selectAll();
+    e.setParaBullet(true);
+    const auto bulleted = [&e] {
+        int n = 0;
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+            n += paraformat::isBulleted(b) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(bulleted(), paragraphs);
+    e.selectAll();
+    e.replaceSelection(e.selectedPlainText().toUpper(), false);
+    QCOMPARE(e.document()->blockCount(), paragraphs);
+    QCOMPARE(bulleted(), paragraphs);
+    QCOMPARE(e.document()->lastBlock().text(), QStringLiteral("ODSEK %1").arg(paragraphs - 1));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.rtf"));
+    QCOMPARE(e.saveToFile(path), QString());
+    RichEdit back;
+    QCOMPARE(back.loadFromFile(path), QString());
+    QCOMPARE(back.document()->blockCount(), paragraphs);
+    for (QTextBlock b = back.document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(paraformat::isBulleted(b));
+    e.selectAll();
+    e.setParaBullet(false);
+    QCOMPARE(bulleted(), 0);
 }
 
 void TestRichEdit::firstIndent_data() {
@@ -469,6 +516,89 @@ void TestRichEdit::replaceSelectionUndoable() {
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("Xbc"));
     e.undo();
     QCOMPARE(e.document()->toPlainText(), QStringLiteral("abc"));
+}
+
+void TestRichEdit::replaceAllAsMatchByMatch_data() {
+    QTest::addColumn<QString>("text"); // '*' toggles bold (the star itself is not text)
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("matchCase");
+    QTest::newRow("in and around a bold run") << "ba*nan*a\nbanana"
+                                              << "a"
+                                              << "ä" << false << true;
+    QTest::newRow("a match across two formats") << "xa*b*y ab"
+                                                << "ab"
+                                                << "Q" << false << true;
+    QTest::newRow("whole words after a replacement") << "-- - x-"
+                                                     << "-"
+                                                     << "a" << true << true;
+    QTest::newRow("deleting, any case") << "AnaNAs *an*"
+                                        << "an"
+                                        << "" << false << false;
+    QTest::newRow("replacement holding the text") << "a*a*a\n\naa"
+                                                  << "a"
+                                                  << "aa" << false << true;
+    QTest::newRow("longer search text") << "ko*ko*kokos kokos"
+                                        << "koko"
+                                        << "K" << false << true;
+}
+
+void TestRichEdit::replaceAllAsMatchByMatch() {
+    QFETCH(QString, text);
+    QFETCH(QString, what);
+    QFETCH(QString, with);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, matchCase);
+    // The bulk replacement gives the text, the formats and the caret position that replacing
+    // match by match (search from the end of each replacement) gives.
+    const auto make = [&text](RichEdit& e) {
+        fill(e, QString());
+        QTextCursor c(e.document());
+        bool bold = false;
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('*')) {
+                bold = !bold;
+            } else if (ch == QLatin1Char('\n')) {
+                c.insertBlock();
+            } else {
+                QTextCharFormat f = plainFormat();
+                f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+                c.insertText(QString(ch), f);
+            }
+        }
+        e.setCaret(0);
+    };
+    const auto state = [](RichEdit& e) {
+        QString out;
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                out += it.fragment().charFormat().fontWeight() >= QFont::Bold
+                           ? u'[' + it.fragment().text() + u']'
+                           : it.fragment().text();
+            out += u'|';
+        }
+        return out;
+    };
+    RichEdit bulk, single;
+    make(bulk);
+    make(single);
+    const int end = bulk.replaceAllFromSelection(what, with, wholeWord, matchCase);
+    QTextCursor c(single.document());
+    int from = 0, last = 0;
+    for (;;) {
+        const int at = single.findText(what, from, single.textLength() - from, wholeWord, matchCase);
+        if (at < 0)
+            break;
+        c.setPosition(at);
+        c.setPosition(at + int(what.size()), QTextCursor::KeepAnchor);
+        c.insertText(with);
+        from = last = c.position();
+    }
+    QCOMPARE(state(bulk), state(single));
+    QCOMPARE(end, last);
+    bulk.undo();
+    QCOMPARE(bulk.document()->toPlainText(), text.remove(QLatin1Char('*')));
 }
 
 void TestRichEdit::oneChangePerEdit_data() {

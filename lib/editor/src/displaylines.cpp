@@ -1,5 +1,7 @@
 #include "displaylines.h"
 
+#include "plaintextlayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QTextBlock>
@@ -112,6 +114,9 @@ void DisplayLines::syncUpTo(int target) {
 }
 
 int DisplayLines::lineFromChar(int pos) {
+    // The plain-text layout keeps the line counts itself, laid out or estimated.
+    if (const auto* plain = qobject_cast<const PlainTextLayout*>(m_doc->documentLayout()))
+        return plain->lineFromPosition(pos);
     checkLayoutKey();
     QTextBlock b = m_doc->findBlock(pos);
     if (!b.isValid())
@@ -128,6 +133,8 @@ int DisplayLines::lineFromChar(int pos) {
 }
 
 int DisplayLines::lineIndex(int line) {
+    if (const auto* plain = qobject_cast<const PlainTextLayout*>(m_doc->documentLayout()))
+        return plain->positionOfLine(line);
     checkLayoutKey();
     if (line < 0)
         return -1;

@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
+QString loadFile(const QString& path, bool plainText, QTextDocument* doc, bool forDisplay) {
     UndoSuspender undo(doc);
     doc->clear();
     plaintext::forget(doc);
@@ -60,7 +60,7 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc) {
         }
         doc->clear();
     }
-    const QString err = plaintext::read(bytes, doc);
+    const QString err = plaintext::read(bytes, doc, forDisplay && plainText);
     if (!err.isEmpty()) {
         doc->clear();
         plaintext::forget(doc);

@@ -21,6 +21,7 @@ const char* const EncodingProperty = "brimloxEncoding";
 const char* const BomProperty = "brimloxBom";
 const char* const LineEndProperty = "brimloxLineEnd";
 const char* const InvalidBytesProperty = "brimloxInvalidBytes";
+const char* const JoinedProperty = "brimloxJoinedLines";
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray Utf16LeBom("\xFF\xFE", 2);
@@ -207,7 +208,40 @@ Decoded decode(const QByteArray& bytes) {
     return d;
 }
 
-QString read(const QByteArray& bytes, QTextDocument* doc) {
+std::vector<int> joinLines(QString& text) {
+    std::vector<int> counts;
+    if (text.count(QLatin1Char('\n')) < JoinLinesAbove)
+        return counts;
+    counts.reserve(text.size() / (JoinedLines * 16) + 1);
+    QChar* c = text.data();
+    const qsizetype size = text.size();
+    qsizetype paragraphStart = 0;
+    int lines = 1;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (c[i] != QLatin1Char('\n'))
+            continue;
+        if (lines < JoinedLines && i - paragraphStart < JoinedChars) {
+            c[i] = QChar::LineSeparator;
+            ++lines;
+        } else {
+            counts.push_back(lines);
+            lines = 1;
+            paragraphStart = i + 1;
+        }
+    }
+    counts.push_back(lines);
+    return counts;
+}
+
+bool hasJoinedLines(const QTextDocument* doc) {
+    return doc->property(JoinedProperty).toBool();
+}
+
+void setJoinedLines(QTextDocument* doc, bool joined) {
+    doc->setProperty(JoinedProperty, joined ? QVariant(true) : QVariant());
+}
+
+QString read(const QByteArray& bytes, QTextDocument* doc, bool forDisplay) {
     Decoded d = decode(bytes);
     // Characters the document would take for structure (a paragraph or frame boundary, an
     // object, a line break inside a paragraph) are held by a stand-in that remembers them.
@@ -219,7 +253,11 @@ QString read(const QByteArray& bytes, QTextDocument* doc) {
             d.text[i] = QChar(QChar::ObjectReplacementCharacter);
         }
     }
+    // Lines are joined after the stand-ins are in: a line break the file holds is a stand-in
+    // then, and every line break in the document is a joined line end.
+    const std::vector<int> counts = forDisplay ? joinLines(d.text) : std::vector<int>();
     doc->setPlainText(d.text);
+    d.text = QString(); // the document holds its own copy
     // The text has one position per character and per line end, as the document has.
     for (const auto& [pos, u] : literals) {
         QTextCursor c(doc);
@@ -232,6 +270,16 @@ QString read(const QByteArray& bytes, QTextDocument* doc) {
     remember(doc, d.encoding, d.bom);
     doc->setProperty(LineEndProperty, d.lineEnd);
     doc->setProperty(InvalidBytesProperty, d.invalidBytes);
+    setJoinedLines(doc, !counts.empty());
+    // Lines that do not wrap are one display line each: a layout that counts lines without
+    // laying every paragraph out starts from these.
+    if (!counts.empty() && int(counts.size()) == doc->blockCount()) {
+        QTextBlock b = doc->begin();
+        for (int n : counts) {
+            b.setLineCount(n);
+            b = b.next();
+        }
+    }
     return {};
 }
 
@@ -395,6 +443,7 @@ void forget(QTextDocument* doc) {
     doc->setProperty(BomProperty, QVariant());
     doc->setProperty(LineEndProperty, QVariant());
     doc->setProperty(InvalidBytesProperty, QVariant());
+    setJoinedLines(doc, false);
 }
 
 QByteArray lineEndOf(const QTextDocument* doc) {

@@ -6,6 +6,7 @@
 #include "brimlox/plaintext.h"
 #include "brimlox/viewzoom.h"
 #include "displaylines.h"
+#include "plaintextlayout.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QTextTable>
 
 #include <tuple>
+#include <algorithm>
 #include <vector>
 
 namespace brimlox {
@@ -72,6 +74,25 @@ void numbersToText(QTextDocument* doc, QTextCursor& c) {
         c.insertText(it->second);
     }
 }
+// The hourglass over the text while an edit over a large part of the text runs (such edits
+// can take over a fifth of a second); an hourglass already shown stays to its owner.
+class BusyScope {
+public:
+    BusyScope(RichEdit* edit, bool active)
+        : m_edit(active && edit->viewport()->cursor().shape() != Qt::WaitCursor ? edit : nullptr) {
+        if (m_edit)
+            m_edit->setBusy(true);
+    }
+    ~BusyScope() {
+        if (m_edit)
+            m_edit->setBusy(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    RichEdit* m_edit;
+};
 
 // Above this many characters a formatting edit pauses the layout (see LayoutPause); below it
 // the synchronous relayout of the touched paragraphs is cheaper than a lazy relayout of all.
@@ -94,6 +115,8 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setPalette(paper);
     // contentsChanged comes once per edit block (or per single edit outside one).
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    connect(document(), &QTextDocument::undoCommandAdded, this, &RichEdit::onUndoCommandAdded);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::onCaretOrSelectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::onCaretOrSelectionMoved);
 }
@@ -103,6 +126,30 @@ RichEdit::~RichEdit() = default;
 void RichEdit::onContentsChanged() {
     if (!m_quiet)
         emit changed();
+}
+
+void RichEdit::onContentsChange(int /*from*/, int removed, int added) {
+    // The document reports a change after it has recorded its undo step, so the step just
+    // recorded is the one that made this change.
+    if (document()->isUndoRedoEnabled() && std::max(removed, added) > BulkEditChars)
+        m_bulkSteps.push_back(document()->availableUndoSteps());
+}
+
+void RichEdit::onUndoCommandAdded() {
+    // A new step replaces every step that was taken back before it.
+    const int steps = document()->availableUndoSteps();
+    std::erase_if(m_bulkSteps, [steps](int s) { return s >= steps; });
+}
+
+void RichEdit::undo() {
+    const int step = document()->availableUndoSteps();
+    const bool bulk = std::find(m_bulkSteps.begin(), m_bulkSteps.end(), step) != m_bulkSteps.end();
+    BusyScope busy(this, bulk);
+    LayoutPause pause(document(), bulk);
+    // Taking a step back is no new step: what it reports as changed is not remembered.
+    const size_t marks = m_bulkSteps.size();
+    QTextEdit::undo();
+    m_bulkSteps.resize(std::min(marks, m_bulkSteps.size()));
 }
 
 void RichEdit::onCaretOrSelectionMoved() {
@@ -118,6 +165,27 @@ void RichEdit::onCaretOrSelectionMoved() {
 
 // --- Files -------------------------------------------------------------------------------
 
+void RichEdit::setPlainTextMode(bool on) {
+    m_plainText = on;
+    QTextDocument* doc = document();
+    const bool plainShown = qobject_cast<PlainTextLayout*>(doc->documentLayout()) != nullptr;
+    if (on == plainShown)
+        return;
+    if (!on && plaintext::hasJoinedLines(doc))
+        splitJoinedLines();
+    const QVariant cursorWidth = doc->documentLayout()->property("cursorWidth");
+    // The document owns its layout and deletes the old one; without one it makes a new
+    // rich-text layout when asked.
+    if (on)
+        doc->setDocumentLayout(new PlainTextLayout(doc));
+    else
+        doc->setDocumentLayout(nullptr);
+    kept::install(doc); // the new rich layout draws pictures, footnote marks and boxes too
+    doc->documentLayout()->setProperty("cursorWidth", cursorWidth);
+    m_zoom->layoutReplaced();
+    viewport()->update();
+}
+
 QString RichEdit::loadFromFile(const QString& path) {
     // The reader fills the document in bulk; the window hears of it once, at the end.
     m_quiet = true;
@@ -126,7 +194,7 @@ QString RichEdit::loadFromFile(const QString& path) {
     const FileStamp stamp = FileStamp::of(path);
     {
         LayoutPause pause(document());
-        err = documentio::loadFile(path, m_plainText, document());
+        err = documentio::loadFile(path, m_plainText, document(), m_plainText);
     }
     m_diskPath = err.isEmpty() ? path : QString();
     m_diskStamp = err.isEmpty() ? stamp : FileStamp();
@@ -173,6 +241,40 @@ void RichEdit::clearContent() {
     emit changed();
 }
 
+void RichEdit::splitJoinedLines() {
+    // Rich text gives each paragraph its own format: the lines joined for plain text become
+    // paragraphs again, as they were in the file.
+    QTextDocument* doc = document();
+    BusyScope busy(this, true);
+    LayoutPause pause(doc);
+    std::vector<int> breaks;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QString t = b.text();
+        for (qsizetype i = t.indexOf(QChar::LineSeparator); i >= 0;
+             i = t.indexOf(QChar::LineSeparator, i + 1))
+            breaks.push_back(b.position() + int(i));
+    }
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    // From the end, so that the positions collected stay where they were.
+    for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        c.insertBlock(c.blockFormat(), c.charFormat());
+    }
+    c.endEditBlock();
+    plaintext::setJoinedLines(doc, false);
+}
+
+void RichEdit::insertPlainText(QTextCursor& c, QString text) {
+    // Many lines pasted or typed into plain text are held as the loader holds them.
+    if (!plaintext::joinLines(text).empty())
+        plaintext::setJoinedLines(document(), true);
+    QTextCharFormat chars = c.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
+    c.insertText(text, chars);
+}
+
 // --- Selection ---------------------------------------------------------------------------
 
 int RichEdit::selStart() const {
@@ -202,9 +304,63 @@ QString RichEdit::selectedPlainText() const {
     return t;
 }
 
+namespace {
+
+// Inserts text at c as QTextCursor::insertText does (every paragraph in the format of the
+// paragraph where the insertion starts, the characters in the format of the character before
+// the caret), except that when that paragraph is bulleted the new paragraphs go into disc
+// lists of a bounded length (see BulletListRun) instead of all into its list.
+void insertParagraphs(QTextCursor& c, const QString& text) {
+    QTextCharFormat chars = c.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
+    const bool plainBreaks = !text.contains(QLatin1Char('\r')) && !text.contains(QChar::ParagraphSeparator);
+    if (!text.contains(QLatin1Char('\n')) || !plainBreaks) {
+        c.insertText(text, chars);
+        return;
+    }
+    c.beginEditBlock();
+    c.removeSelectedText();
+    QTextList* list = c.currentList();
+    if (!list) {
+        c.insertText(text, chars);
+        c.endEditBlock();
+        return;
+    }
+    const QTextListFormat listFormat = list->format();
+    QTextBlockFormat paragraph = c.blockFormat();
+    int inList = list->count();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        const QStringView part = QStringView(text).mid(from, (end < 0 ? text.size() : end) - from);
+        if (!part.isEmpty())
+            c.insertText(part.toString(), chars);
+        if (end < 0)
+            break;
+        c.insertBlock(paragraph, chars);
+        if (++inList >= paraformat::BulletListRun) {
+            c.createList(listFormat);
+            paragraph = c.blockFormat();
+            inList = 1;
+        }
+        from = end + 1;
+    }
+    c.endEditBlock();
+}
+
+} // namespace
+
 void RichEdit::replaceSelection(const QString& text, bool canUndo) {
     QTextCursor c = textCursor();
-    c.insertText(text);
+    const bool large = c.selectionEnd() - c.selectionStart() > BulkEditChars;
+    BusyScope busy(this, large);
+    {
+        LayoutPause pause(document(), large);
+        if (m_plainText)
+            insertPlainText(c, text);
+        else
+            insertParagraphs(c, text);
+    }
     setTextCursor(c);
     // Qt cannot keep one edit out of its undo history while keeping the steps before it
     // (they would replay onto text they never saw); so a replacement that must not be
@@ -321,6 +477,7 @@ void RichEdit::setSelStyle(TextStyles styles) {
     f.setFontItalic(styles.testFlag(TextStyle::Italic));
     f.setFontUnderline(styles.testFlag(TextStyle::Underline));
     f.setFontStrikeOut(styles.testFlag(TextStyle::StrikeOut));
+    BusyScope busy(this, selLength() > BulkEditChars);
     LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
@@ -334,6 +491,7 @@ QColor RichEdit::selColor() const {
 
 void RichEdit::setSelColor(const QColor& color) {
     QTextCursor c = textCursor();
+    BusyScope busy(this, c.selectionEnd() - c.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), c.selectionEnd() - c.selectionStart() > BulkEditChars);
     if (color.isValid()) {
         QTextCharFormat f;
@@ -397,6 +555,7 @@ void RichEdit::applyFont(const QFont& font, const QColor& color) {
     f.setFontStrikeOut(font.strikeOut());
     if (color.isValid())
         f.setForeground(color);
+    BusyScope busy(this, selLength() > BulkEditChars);
     LayoutPause pause(document(), selLength() > BulkEditChars);
     mergeCurrentCharFormat(f);
 }
@@ -449,6 +608,7 @@ QTextBlockFormat RichEdit::selectionBlockFormat() const {
 template <typename Fn> void RichEdit::forEachSelectedBlock(Fn fn) {
     const QTextCursor sel = textCursor();
     const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    BusyScope busy(this, sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
@@ -489,19 +649,20 @@ bool RichEdit::paraBullet() const {
 
 void RichEdit::setParaBullet(bool on) {
     const QTextCursor sel = textCursor();
+    BusyScope busy(this, sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     LayoutPause pause(document(), sel.selectionEnd() - sel.selectionStart() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
     if (on) {
         if (paraOffset() < MinBulletOffset)
             setParaOffset(MinBulletOffset);
-        // Paragraphs that have no bullet yet join one new disc list; the bullet stands in
-        // the hanging area, so the list itself adds no indent.
+        // Paragraphs that have no bullet yet join new disc lists (of a bounded length, see
+        // BulletListRun); the bullet stands in the hanging area, so a list adds no indent.
         QTextList* list = nullptr;
         const QTextBlock last = document()->findBlock(sel.selectionEnd());
         for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
             if (!b.textList()) {
-                if (!list) {
+                if (!list || list->count() >= paraformat::BulletListRun) {
                     QTextListFormat lf;
                     lf.setStyle(QTextListFormat::ListDisc);
                     lf.setIndent(0);
@@ -558,6 +719,7 @@ void RichEdit::setParaOffset(int points) {
 // --- Whole-text operations ---------------------------------------------------------------
 
 void RichEdit::resetToPlainFormatting() {
+    BusyScope busy(this, textLength() > BulkEditChars);
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor c(document());
     c.beginEditBlock();
@@ -667,6 +829,7 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
         return 0;
     const int caret = textCursor().position(), anchor = textCursor().anchor();
     {
+        BusyScope busy(this, textLength() > BulkEditChars);
         LayoutPause pause(document(), textLength() > BulkEditChars);
         // One edit block: the whole mapping is one undo step.
         QTextCursor c(document());
@@ -693,29 +856,101 @@ int RichEdit::mapCharacters(QChar (*map)(QChar)) {
 
 int RichEdit::replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
                                       bool matchCase) {
+    BusyScope busy(this, textLength() > BulkEditChars);
     LayoutPause pause(document(), textLength() > BulkEditChars);
     QTextCursor cursor = textCursor();
-    int count = 0;
-    auto replaceSelected = [&] {
-        if (count == 0)
+    bool editing = false;
+    const auto begin = [&] {
+        if (!editing)
             cursor.beginEditBlock();
-        cursor.insertText(replacement);
-        ++count;
+        editing = true;
     };
-    if (cursor.hasSelection())
-        replaceSelected();
-    while (!text.isEmpty()) {
-        const int from = cursor.position();
-        const int at = findText(text, from, textLength() - from, wholeWord, matchCase);
-        if (at < 0)
-            break;
-        cursor.setPosition(at);
-        cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
-        replaceSelected();
+    if (cursor.hasSelection()) {
+        begin();
+        cursor.insertText(replacement);
     }
-    if (count > 0)
+    int end = cursor.position();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int len = int(text.size());
+    const int growth = int(replacement.size()) - len;
+    QString seenReplacement = replacement;
+    seenReplacement.replace(QChar::Nbsp, QLatin1Char(' '));
+    // Paragraph by paragraph (a match never spans paragraphs): the matches are found as a
+    // search from the end of each replacement would find them, on the paragraph's text with
+    // the earlier replacements made; then each run of one format has the span from its first
+    // to its last match rewritten at once, keeping its format. Rewriting match by match
+    // costs two edits per match, which for hundreds of thousands of matches takes seconds.
+    QTextBlock block = text.isEmpty() ? QTextBlock() : document()->findBlock(end);
+    std::vector<int> hits; // offsets of the matches in the paragraph's original text
+    while (block.isValid()) {
+        const int blockPos = block.position();
+        const QString original = block.text();
+        QString seen = original; // as a search sees it: a non-breaking space matches a blank
+        seen.replace(QChar::Nbsp, QLatin1Char(' '));
+        hits.clear();
+        qsizetype idx = std::max(0, end - blockPos);
+        int delta = 0;
+        while ((idx = seen.indexOf(text, idx, cs)) >= 0) {
+            const qsizetype after = idx + len;
+            const bool whole = (idx == 0 || !seen.at(idx - 1).isLetterOrNumber()) &&
+                               (after >= seen.size() || !seen.at(after).isLetterOrNumber());
+            if (wholeWord && !whole) {
+                ++idx;
+                continue;
+            }
+            hits.push_back(int(idx) - delta);
+            seen.replace(idx, len, seenReplacement);
+            idx += seenReplacement.size();
+            delta += growth;
+        }
+        if (!hits.empty()) {
+            begin();
+            // The runs of one format, from the paragraph's end, so that earlier offsets hold.
+            struct Run {
+                int from, to;
+                QTextCharFormat format;
+            };
+            std::vector<Run> runs;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                runs.push_back(
+                    {f.position() - blockPos, f.position() - blockPos + f.length(), f.charFormat()});
+            }
+            size_t h = hits.size();
+            for (auto run = runs.rbegin(); run != runs.rend() && h > 0; ++run) {
+                size_t first = h;
+                while (first > 0 && hits[first - 1] >= run->from && hits[first - 1] + len <= run->to)
+                    --first;
+                if (first < h) {
+                    QString span;
+                    int at = hits[first];
+                    for (size_t k = first; k < h; ++k) {
+                        span += QStringView(original).mid(at, hits[k] - at);
+                        span += replacement;
+                        at = hits[k] + len;
+                    }
+                    cursor.setPosition(blockPos + hits[first]);
+                    cursor.setPosition(blockPos + hits[h - 1] + len, QTextCursor::KeepAnchor);
+                    cursor.insertText(span, run->format);
+                    h = first;
+                }
+                // A match that starts in an earlier run spans two formats: as typed over.
+                while (h > 0 && hits[h - 1] < run->from && hits[h - 1] + len > run->from) {
+                    --h;
+                    cursor.setPosition(blockPos + hits[h]);
+                    cursor.setPosition(blockPos + hits[h] + len, QTextCursor::KeepAnchor);
+                    cursor.insertText(replacement);
+                }
+            }
+            end = blockPos + hits.back() + int(hits.size() - 1) * growth + int(replacement.size());
+        }
+        block = block.next();
+    }
+    if (editing) {
         cursor.endEditBlock();
-    return cursor.position();
+        cursor.setPosition(end);
+    }
+    return end;
 }
 
 int RichEdit::findText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {
@@ -764,6 +999,15 @@ bool RichEdit::event(QEvent* e) {
         return true;
     }
     return QTextEdit::event(e);
+}
+
+void RichEdit::insertPlainTextFrom(const QMimeData* source) {
+    if (!source)
+        return;
+    QTextCursor c = textCursor();
+    LayoutPause pause(document(), source->text().size() > BulkEditChars);
+    insertPlainText(c, source->text());
+    setTextCursor(c);
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {

@@ -82,13 +82,9 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
-    // Dropped or pasted text in plain-text mode: only its characters, never its formatting.
+    // Plain text holds no formatting: what is pasted or dropped there comes in as its text.
     if (m_plainText) {
-        if (source->hasText()) {
-            QTextCursor c = textCursor();
-            c.insertText(source->text());
-            setTextCursor(c);
-        }
+        insertPlainTextFrom(source);
         return;
     }
     const auto* kept = qobject_cast<const KeptMimeData*>(source);

@@ -270,7 +270,7 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
     const bool bullet = m_label == Label::Bullet || (m_label == Label::None && (m_pnBullet || para.list > 0));
     if (!bullet) {
         m_list = nullptr;
-    } else if (m_list) {
+    } else if (m_list && m_list->count() < paraformat::BulletListRun) {
         m_list->add(m_cursor.block());
     } else {
         QTextListFormat lf;

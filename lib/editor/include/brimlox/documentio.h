@@ -14,8 +14,9 @@ inline constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
 // Replaces doc's content with the file. plainText false: RTF, falling back to plain text
 // when the bytes are not RTF. Returns "" on success, else the message for the user
 // ("Cannot open file <path>" or "Failed to Load Stream"); doc is left empty on failure.
-// The load is not undoable and leaves doc unmodified.
-QString loadFile(const QString& path, bool plainText, QTextDocument* doc);
+// The load is not undoable and leaves doc unmodified. forDisplay: a plain text read in
+// plain-text mode may hold its lines joined (see plaintext::joinLines), for an editor that shows it.
+QString loadFile(const QString& path, bool plainText, QTextDocument* doc, bool forDisplay = false);
 
 // Writes doc to path as RTF or plain text through FileWriter: the file keeps its owner,
 // group, mode, attributes and links, devices and pipes are never written. Returns "" on

@@ -74,6 +74,12 @@ inline void setIndents(QTextBlockFormat& f, int firstTw, int offsetTw, int right
     f.setIndent(0);
 }
 
+// Consecutive bulleted paragraphs share a disc list of at most this many paragraphs. A disc
+// list shows the same bullet on every paragraph however they are grouped, while Qt's work
+// per paragraph added to or removed from a list grows with the list's length: one list for
+// the 19 000 paragraphs of a long document makes bullets on or off take many seconds.
+inline constexpr int BulletListRun = 64;
+
 // Whole points as the window reports them: twips / 20, truncated toward zero.
 inline int toPoints(int twips) {
     return twips / 20;

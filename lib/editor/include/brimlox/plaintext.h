@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class QTextDocument;
 class QTextTable;
 
@@ -32,8 +34,25 @@ inline constexpr const char* Utf16Le = "UTF-16LE";
 inline constexpr const char* Utf16Be = "UTF-16BE";
 
 // Decodes bytes into doc (replacing its content) and remembers their encoding on doc.
-// Returns "" on success, else "Failed to Load Stream".
-QString read(const QByteArray& bytes, QTextDocument* doc);
+// Returns "" on success, else "Failed to Load Stream". With forDisplay, a text of very many
+// lines is held as joined lines (see joinLines) and each paragraph's display-line count is
+// preset to its line count.
+QString read(const QByteArray& bytes, QTextDocument* doc, bool forDisplay = false);
+
+// A document holds each paragraph's text, format and layout in nodes of its own, which makes
+// reading a million paragraphs take many seconds and several times the file's size in
+// memory. A plain text of more than JoinLinesAbove lines is therefore held in paragraphs of
+// up to JoinedLines lines (and not much more than JoinedChars characters), its other line ends
+// being line breaks inside the paragraph (U+2028), which show, save and search as line ends.
+inline constexpr int JoinLinesAbove = 50000;
+inline constexpr int JoinedLines = 64;
+inline constexpr int JoinedChars = 8192;
+// Joins the lines of text (separated by '\n') in place as described; returns the number of
+// lines of each paragraph, or nothing when the text has too few lines to be joined.
+std::vector<int> joinLines(QString& text);
+// Whether doc holds lines joined this way (set by read, cleared by forget and splitLines).
+bool hasJoinedLines(const QTextDocument* doc);
+void setJoinedLines(QTextDocument* doc, bool joined);
 // Text of doc with its remembered line ends in its remembered encoding (see above).
 QByteArray write(const QTextDocument* doc);
 

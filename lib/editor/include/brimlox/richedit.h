@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <vector>
+
 class QMimeData;
 class QTextCharFormat;
 class QTextBlockFormat;
@@ -37,9 +39,11 @@ public:
     ~RichEdit() override;
 
     // --- Files ("Lines") -------------------------------------------------------------
-    // Chooses the format of loadFromFile/saveToFile only: false = RTF, true = plain text.
+    // Chooses the format of loadFromFile/saveToFile: false = RTF, true = plain text. Plain
+    // text is shown by a lazy layout of its own (formatting beyond characters' fonts is not
+    // shown there) and takes only the text of what is pasted or dropped.
     bool plainTextMode() const { return m_plainText; }
-    void setPlainTextMode(bool on) { m_plainText = on; }
+    void setPlainTextMode(bool on);
 
     // Replaces the whole content with the file. RTF mode falls back to plain text when the
     // file is not RTF. Returns an empty string on success, otherwise the error message
@@ -134,6 +138,11 @@ public:
     int replaceAllFromSelection(const QString& text, const QString& replacement, bool wholeWord,
                                 bool matchCase);
 
+    // --- Undo -------------------------------------------------------------------------
+    // Takes back the last edit (QTextEdit's undo); an edit that changed a large part of the
+    // text is taken back with the hourglass shown and the layout redone lazily, as it was made.
+    void undo();
+
     // --- Keys -------------------------------------------------------------------------
     // Key combinations that belong to menu commands: the editor never handles them itself,
     // so a disabled command's shortcut does nothing instead of reaching the editor.
@@ -186,6 +195,11 @@ private:
     void flattenTables(QTextCursor& c);
     void onContentsChanged();
     void onCaretOrSelectionMoved();
+    void onContentsChange(int from, int removed, int added);
+    void splitJoinedLines();
+    void insertPlainText(QTextCursor& c, QString text);
+    void insertPlainTextFrom(const QMimeData* source);
+    void onUndoCommandAdded();
 
     bool m_plainText = false;
     QList<QKeySequence> m_reserved;
@@ -196,6 +210,8 @@ private:
     ViewZoom* m_zoom = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
+    // Undo steps (as counts of available steps after them) that changed a large part of the text.
+    std::vector<int> m_bulkSteps;
 };
 
 } // namespace brimlox

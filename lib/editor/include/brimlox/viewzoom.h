@@ -27,6 +27,11 @@ public:
     void zoomIn();  // next step up (110, 125, 150, ...)
     void zoomOut(); // next step down
     void reset();   // back to 100 %
+    // The editor gave its document a new layout: lay it out again at the zoom shown.
+    void layoutReplaced() {
+        if (m_percent != 100)
+            apply();
+    }
 
     // The view's zoom keys (Ctrl+plus, Ctrl+minus, Ctrl+0, also on the keypad) and
     // Ctrl+wheel. Return true when the event was a zoom gesture and has been handled.
