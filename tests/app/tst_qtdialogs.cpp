@@ -27,25 +27,19 @@
 #include <QTranslator>
 #include <QtTest>
 #include <functional>
-#include <memory>
 
 using Button = brimlox::Dialogs::Button;
 using Icon = brimlox::Dialogs::Icon;
 
 namespace {
 
-// Runs f on the next modal window (other than except) as soon as it is up and active: a
-// mnemonic such as Alt+N is a window shortcut, so a key sent before the window is activated
-// (late on a loaded machine) would be lost. Activation is waited for at most two seconds.
+// Runs f on the next modal window (other than except) as soon as it is up.
 void whenModal(std::function<void(QWidget*)> f, QWidget* except = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, f, except, ticks] {
+    QObject::connect(timer, &QTimer::timeout, [timer, f, except] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || w == except)
-            return;
-        if (QApplication::activeWindow() != w && ++*ticks < 200)
             return;
         timer->stop();
         timer->deleteLater();
@@ -67,7 +61,8 @@ class UntranslatedTexts : public QTranslator {
 public:
     QSet<QString> heard;
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* disambiguation, int) const override {
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int) const override {
         const QString text = QString::fromUtf8(source);
         // Texts without a word (numbers, "1 (1x1)", "%1") read the same in every language.
         if (!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
@@ -76,10 +71,10 @@ public:
         if (qstrcmp(context, "QShortcut") == 0)
             return {};
         auto& self = const_cast<UntranslatedTexts&>(*this);
-        self.heard.insert(QStringLiteral("%1 | %2%3").arg(QString::fromUtf8(context), text,
-                                                          disambiguation ? QStringLiteral(" | ") +
-                                                                               QString::fromUtf8(disambiguation)
-                                                                         : QString()));
+        self.heard.insert(
+            QStringLiteral("%1 | %2%3")
+                .arg(QString::fromUtf8(context), text,
+                     disambiguation ? QStringLiteral(" | ") + QString::fromUtf8(disambiguation) : QString()));
         return {};
     }
 };
@@ -224,6 +219,9 @@ void TestQtDialogs::messageAnswers() {
             QTest::keyClick(w, Qt::Key_Return);
             break;
         case PressAltN:
+            // A mnemonic is a window shortcut: a key sent before the box is activated (late on
+            // a loaded machine) would be lost.
+            (void)QTest::qWaitForWindowActive(w, 2000);
             QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
             break;
         case CloseBox:

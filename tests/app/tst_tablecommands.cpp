@@ -75,11 +75,13 @@ void TstTableCommands::changeCaseAcrossCells_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("inside one cell") << "mnuVelke" << QStringLiteral("bo") << QStringLiteral("bo")
                                      << QStringLiteral("Pred\n{žažBO\tkôň\nab|cd\tŤažký}\nPo");
+    // Across cells the selection is the block of whole cells it shows, and from outside into a
+    // table it is the whole table: the case changes in what is shown selected.
     QTest::newRow("two cells of a row") << "mnuVelke" << QStringLiteral("bo") << QStringLiteral("kô")
-                                        << QStringLiteral("Pred\n{žažBO\tKÔň\nab|cd\tŤažký}\nPo");
+                                        << QStringLiteral("Pred\n{ŽAŽBO\tKÔŇ\nab|cd\tŤažký}\nPo");
     QTest::newRow("from text before into the table")
         << "mnuVelke" << QStringLiteral("ed") << QStringLiteral("ža")
-        << QStringLiteral("PrED\n{ŽAžbo\tkôň\nab|cd\tŤažký}\nPo");
+        << QStringLiteral("PrED\n{ŽAŽBO\tKÔŇ\nAB|CD\tŤAŽKÝ}\nPo");
     QTest::newRow("lower, whole table and after") << "mnuMale" << QStringLiteral("ža") << QStringLiteral("Po")
                                                   << QStringLiteral("Pred\n{žažbo\tkôň\nab|cd\tťažký}\npo");
 }

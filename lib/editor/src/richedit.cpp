@@ -19,8 +19,8 @@
 #include <QTextList>
 #include <QTextTable>
 
-#include <tuple>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace brimlox {
@@ -370,8 +370,26 @@ void RichEdit::replaceSelection(const QString& text, bool canUndo) {
 }
 
 void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
+    // What the user sees selected: a selection that crosses cells is a block of whole cells,
+    // one that runs into a table from outside takes the whole table (Qt widens it so).
     const QTextCursor sel = textCursor();
     const int start = sel.selectionStart(), end = sel.selectionEnd();
+    std::vector<std::pair<int, int>> ranges;
+    if (sel.hasComplexSelection() && sel.currentTable()) {
+        int row0 = 0, rows = 0, col0 = 0, cols = 0;
+        sel.selectedTableCells(&row0, &rows, &col0, &cols);
+        QTextTable* table = sel.currentTable();
+        for (int r = row0; r < row0 + rows; ++r) {
+            for (int col = col0; col < col0 + cols; ++col) {
+                const QTextTableCell cell = table->cellAt(r, col);
+                // A merged cell is met once per grid position it covers: take it once.
+                if (cell.isValid() && cell.row() == r && cell.column() == col)
+                    ranges.emplace_back(cell.firstPosition(), cell.lastPosition());
+            }
+        }
+    } else {
+        ranges.emplace_back(start, end);
+    }
     // Where a position is: its frame and, in a table, its cell.
     const auto place = [this](int pos) {
         QTextFrame* frame = document()->frameAt(pos);
@@ -389,7 +407,7 @@ void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
             break;
         }
     }
-    if (!crosses) {
+    if (!crosses && !sel.hasComplexSelection()) {
         replaceSelection(map(selectedPlainText()), canUndo);
         return;
     }
@@ -399,17 +417,20 @@ void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
         QTextCharFormat format;
     };
     std::vector<Piece> pieces;
-    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const int from = qMax(start, frag.position());
-            const int to = qMin(end, frag.position() + frag.length());
-            if (from >= to)
-                continue;
-            const QString text = frag.text().mid(from - frag.position(), to - from);
-            const QString mapped = map(text);
-            if (mapped != text && mapped.size() == text.size())
-                pieces.push_back({from, mapped, frag.charFormat()});
+    for (const auto& [rangeStart, rangeEnd] : ranges) {
+        for (QTextBlock b = document()->findBlock(rangeStart); b.isValid() && b.position() < rangeEnd;
+             b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment frag = it.fragment();
+                const int from = qMax(rangeStart, frag.position());
+                const int to = qMin(rangeEnd, frag.position() + frag.length());
+                if (from >= to)
+                    continue;
+                const QString text = frag.text().mid(from - frag.position(), to - from);
+                const QString mapped = map(text);
+                if (mapped != text && mapped.size() == text.size())
+                    pieces.push_back({from, mapped, frag.charFormat()});
+            }
         }
     }
     QTextCursor c(document());
