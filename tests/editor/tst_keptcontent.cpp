@@ -397,6 +397,10 @@ void TestKeptContent::hostileInput_data() {
         deep += "{\\footnote ";
     QTest::newRow("footnotes nested 20000 deep, unclosed") << doc("a" + deep);
     QTest::newRow("unclosed field") << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\b 3");
+    QTest::newRow("field cut off after a backslash")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\hich\\");
+    QTest::newRow("field cut off in a hex escape")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\'4");
     QTest::newRow("unclosed picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47");
     QTest::newRow("field in field") << doc(
         "{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");

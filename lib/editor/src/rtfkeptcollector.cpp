@@ -75,10 +75,42 @@ void KeptCollector::addPageWord(std::string_view word, bool hasParam, int param)
         m_pageWords += QByteArray::number(param);
 }
 
+namespace {
+
+// The entries of a damaged table can hold braces that do not pair (a table left open swallows
+// the groups after it); they are written back inside our own table, so they must pair there.
+QByteArray balanced(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size() + 8);
+    int depth = 0;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c == '\\') {
+            if (i + 1 >= in.size())
+                break; // a backslash at the very end would escape what follows
+            out += c;
+            out += in.at(++i);
+            continue;
+        }
+        if (c == '}') {
+            if (depth == 0)
+                continue;
+            --depth;
+        } else if (c == '{') {
+            ++depth;
+        }
+        out += c;
+    }
+    out += QByteArray(depth, '}');
+    return out;
+}
+
+} // namespace
+
 void KeptCollector::setFontTable(std::string_view inside, int fontCount, int defaultFont) {
     if (qsizetype(inside.size()) > MaxGroupBytes)
         return;
-    m_groups.fontEntries = bytesOf(inside);
+    m_groups.fontEntries = balanced(bytesOf(inside));
     m_groups.fontCount = fontCount;
     m_groups.defaultFont = defaultFont;
 }
@@ -86,7 +118,7 @@ void KeptCollector::setFontTable(std::string_view inside, int fontCount, int def
 void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
     if (qsizetype(inside.size()) > MaxGroupBytes)
         return;
-    QByteArray entries = bytesOf(inside).trimmed();
+    QByteArray entries = balanced(bytesOf(inside)).trimmed();
     // Entries the writer adds must start after a separator.
     if (!entries.isEmpty() && !entries.endsWith(';')) {
         entries += ';';

@@ -1166,6 +1166,32 @@ void Parser::finishInstruction() {
     st().ch.field = m_field.index;
 }
 
+namespace {
+
+bool endsInOpenEscape(const QByteArray& b, qsizetype end) {
+    qsizetype slashes = 0;
+    while (slashes < end && b.at(end - 1 - slashes) == '\\')
+        ++slashes;
+    return slashes % 2 == 1;
+}
+
+// Removes a backslash, or a hex escape without its two digits, that ends the bytes.
+void dropUnfinishedEscape(QByteArray& b) {
+    if (endsInOpenEscape(b, b.size())) {
+        b.chop(1);
+        return;
+    }
+    for (qsizetype digits = 0; digits < 2 && digits < b.size(); ++digits) {
+        const qsizetype quote = b.size() - 1 - digits;
+        if (b.at(quote) == '\'' && endsInOpenEscape(b, quote)) {
+            b.truncate(quote - 1);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void Parser::finishField(std::size_t end, int missingBraces) {
     const Field field = std::move(m_field);
     m_field = Field{};
@@ -1182,6 +1208,9 @@ void Parser::finishField(std::size_t end, int missingBraces) {
         Tokenizer tok(raw);
         for (Token t = tok.next(); t.kind != Token::End; t = tok.next())
             depth += t.kind == Token::GroupOpen ? 1 : t.kind == Token::GroupClose ? -1 : 0;
+        // Cut off in the middle of an escape ("\\" or "\\'4"), the bytes would swallow the
+        // closing braces.
+        dropUnfinishedEscape(item->rtf);
         item->rtf += QByteArray(qMax(0, depth), '}');
     }
     m_autoMark = false;

@@ -365,7 +365,9 @@ void SpellHighlighter::setMarks(const QList<QPair<int, int>>& ranges) {
 }
 
 void SpellHighlighter::clearMarks() {
-    if (!m_editor)
+    // The document also dies with its editor: by then the editor is no longer a QTextEdit (only
+    // its QWidget part is left), there is nothing to clear, and it must not be touched as one.
+    if (!qobject_cast<QTextEdit*>(parent()) || !m_editor)
         return;
     QList<QTextEdit::ExtraSelection> all = m_editor->extraSelections();
     const auto kept = std::remove_if(all.begin(), all.end(), isOwn);
