@@ -4,6 +4,7 @@
 #include "brimlox/wordscanner.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -99,7 +100,14 @@ void SpellHighlighter::setDictionary(const QString& affPath) {
         applyLoaded(affPath, future.result());
         return;
     }
-    future.then(this, [this, affPath](std::shared_ptr<const Speller> s) { applyLoaded(affPath, s); });
+    // A watcher owned by this object, not a continuation with this as its context: Qt 6.4
+    // asserts in a continuation whose context was destroyed before the loading finished.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<const Speller>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, affPath] {
+        watcher->deleteLater();
+        applyLoaded(affPath, watcher->result());
+    });
+    watcher->setFuture(future);
 }
 
 void SpellHighlighter::applyLoaded(const QString& affPath, std::shared_ptr<const Speller> speller) {
