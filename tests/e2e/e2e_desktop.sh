@@ -14,42 +14,9 @@ case $app in /*) ;; *) app=$(pwd)/$app ;; esac
 case $source in /*) ;; *) source=$(pwd)/$source ;; esac
 case $entry in /*) ;; *) entry=$(pwd)/$entry ;; esac
 
-command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+e2e_name=e2e_desktop
+. "$(dirname "$0")/e2e_common.sh"
 
-work=$(mktemp -d)
-pid=
-spid=
-cleanup() {
-    for p in $spid $pid; do
-        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if command -v import >/dev/null 2>&1; then
-        import -window root "${TMPDIR:-/tmp}/e2e_desktop_failure.png" 2>/dev/null &&
-            echo "screenshot: ${TMPDIR:-/tmp}/e2e_desktop_failure.png" >&2
-    fi
-    exit 1
-}
-
-poll() {
-    limit=$(($1 * 10))
-    shift
-    i=0
-    while [ "$i" -lt "$limit" ]; do
-        "$@" && return 0
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
-title_is() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
 expect_title() {
     poll 15 title_is "$1" || fail "title is '$(xdotool getwindowname "$win" 2>/dev/null)', expected '$1'"
     echo "ok: title '$1'"

@@ -12,40 +12,8 @@ set -u
 app=${1:?usage: e2e_fontdialog.sh PATH_TO_BRIMLOX}
 case $app in /*) ;; *) app=$(pwd)/$app ;; esac
 
-command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if command -v import >/dev/null 2>&1; then
-        import -window root "${TMPDIR:-/tmp}/e2e_fontdialog_failure.png" 2>/dev/null &&
-            echo "screenshot: ${TMPDIR:-/tmp}/e2e_fontdialog_failure.png" >&2
-    fi
-    exit 1
-}
-
-poll() {
-    limit=$(($1 * 10))
-    shift
-    i=0
-    while [ "$i" -lt "$limit" ]; do
-        "$@" && return 0
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
+e2e_name=e2e_fontdialog
+. "$(dirname "$0")/e2e_common.sh"
 
 other_window() {
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do

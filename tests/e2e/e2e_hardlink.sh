@@ -11,41 +11,8 @@ set -u
 app=${1:?usage: e2e_hardlink.sh PATH_TO_BRIMLOX}
 case $app in /*) ;; *) app=$(pwd)/$app ;; esac
 
-command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is missing"; exit 77; }
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if command -v import >/dev/null 2>&1; then
-        import -window root "${TMPDIR:-/tmp}/e2e_hardlink_failure.png" 2>/dev/null &&
-            echo "screenshot: ${TMPDIR:-/tmp}/e2e_hardlink_failure.png" >&2
-    fi
-    exit 1
-}
-
-# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or the time is up.
-poll() {
-    limit=$(($1 * 10))
-    shift
-    i=0
-    while [ "$i" -lt "$limit" ]; do
-        "$@" && return 0
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
+e2e_name=e2e_hardlink
+. "$(dirname "$0")/e2e_common.sh"
 
 cd "$work" || exit 1
 printf 'prvý riadok\ndruhý riadok\n' >notes.txt
@@ -63,7 +30,6 @@ find_main || {
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before showing its window"; }
     fail "the main window did not appear"
 }
-title_is() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
 poll 15 title_is " Brimlox 1.0 - $work/notes.txt" || fail "title is '$(xdotool getwindowname "$win")'"
 echo "ok: opened notes.txt"
 xdotool windowfocus --sync "$win" 2>/dev/null
