@@ -14,7 +14,7 @@ namespace ThemeIcons {
 
 namespace {
 
-// Names from the freedesktop.org icon naming specification (and the widely shipped
+// Icon names that desktop icon themes share (freedesktop.org names, plus the widely shipped
 // format-text-* and format-list-* extensions). Case changes have no common name.
 const QHash<QString, QString>& themeNames() {
     static const QHash<QString, QString> names = {
