@@ -14,49 +14,8 @@ case $app in /*) ;; *) app=$(pwd)/$app ;; esac
 e2e_name=e2e_basic
 . "$(dirname "$0")/e2e_common.sh"
 
-expect_title() {
-    poll 15 title_is "$1" || fail "title is '$(xdotool getwindowname "$win" 2>/dev/null)', expected '$1'"
-    echo "ok: title '$1'"
-}
-
-# A visible window of the program other than the main window (a message box or a dialog).
-other_window() {
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$w" != "$win" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-found_other() { dlg=$(other_window) && [ -n "$dlg" ]; }
-wait_dialog() {
-    dlg=
-    poll 15 found_other || fail "no dialog appeared ($1)"
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    echo "ok: dialog '$(xdotool getwindowname "$dlg")' ($1)"
-}
-# A visible window of the program whose title matches the regular expression $1.
-found_named() { dlg=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$dlg" ]; }
-wait_named() {
-    dlg=
-    poll 15 found_named "$1" || fail "no window titled '$1' appeared ($2)"
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    echo "ok: window '$(xdotool getwindowname "$dlg")' ($2)"
-}
-dialog_gone() { ! xdotool getwindowname "$dlg" >/dev/null 2>&1 || ! other_window >/dev/null; }
-
-focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; }
-
-cd "$work" || exit 1
-"$app" &
-pid=$!
-
 # 1. Start: an untitled RTF document.
-find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
-window_or_exited() { find_main || ! kill -0 "$pid" 2>/dev/null; }
-poll 30 window_or_exited
-find_main || {
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before showing its window"; }
-    fail "the main window did not appear"
-}
+start_app
 expect_title " Brimlox 1.0 - Bez názvu"
 focus_main
 
@@ -111,12 +70,7 @@ sleep 0.3
 xdotool key alt+F4
 wait_named '^ Overenie$' "close query"
 xdotool key alt+n
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-poll 15 exited || fail "the program did not end after answering Nie"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+wait_exit "after answering Nie"
 grep -q "!" "$work/e2e.txt" && fail "the answer Nie saved the document"
 echo "ok: closed without saving"
 echo "PASS"

@@ -17,19 +17,6 @@ case $entry in /*) ;; *) entry=$(pwd)/$entry ;; esac
 e2e_name=e2e_desktop
 . "$(dirname "$0")/e2e_common.sh"
 
-expect_title() {
-    poll 15 title_is "$1" || fail "title is '$(xdotool getwindowname "$win" 2>/dev/null)', expected '$1'"
-    echo "ok: title '$1'"
-}
-found_named() { dlg=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$dlg" ]; }
-wait_named() {
-    dlg=
-    poll 15 found_named "$1" || fail "no window titled '$1' appeared ($2)"
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    echo "ok: window '$(xdotool getwindowname "$dlg")' ($2)"
-}
-focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; }
-
 # drag KIND PAYLOAD X Y: presses the mouse on a new drag source, moves to X,Y on the main
 # window in steps (the protocol follows the pointer) and releases there.
 drag() {
@@ -55,12 +42,8 @@ drag() {
     echo "ok: dropped $1"
 }
 
-cd "$work" || exit 1
 printf 'Obsah súboru\n' >"$work/pretiahnutý.txt"
-"$app" &
-pid=$!
-find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
-poll 30 find_main || fail "the main window did not appear"
+start_app
 expect_title " Brimlox 1.0 - Bez názvu"
 eval "$(xdotool getwindowgeometry --shell "$win")" # X, Y, WIDTH, HEIGHT of the main window
 
@@ -97,10 +80,6 @@ drag file "$work/druhý.txt" $((X + 350)) $((Y + HEIGHT - 8))
 expect_title " Brimlox 1.0 - $work/druhý.txt"
 
 focus_main
-xdotool key alt+F4
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-poll 15 exited || fail "the program did not end"
-wait "$pid"
-pid=
+close_app "after the drops"
 echo "PASS"
 exit 0

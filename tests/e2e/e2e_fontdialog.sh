@@ -15,35 +15,13 @@ case $app in /*) ;; *) app=$(pwd)/$app ;; esac
 e2e_name=e2e_fontdialog
 . "$(dirname "$0")/e2e_common.sh"
 
-other_window() {
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$w" != "$win" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-found_other() { dlg=$(other_window) && [ -n "$dlg" ]; }
-wait_dialog() {
-    dlg=
-    poll 20 found_other || fail "no dialog appeared ($1)"
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    echo "ok: dialog '$(xdotool getwindowname "$dlg")' ($1)"
-}
-dialog_gone() { ! xdotool getwindowname "$dlg" >/dev/null 2>&1 || ! other_window >/dev/null; }
-focus_main() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.3; }
-
 head='{\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0 Arial;}{\f1 DejaVu Sans;}{\f2 Liberation Serif;}}'
 body='\f0\fs24\b Bold Arial\par \f1\fs22\i Bold italic DejaVu\par \f2\fs28\i0 Bold Liberation Serif'
 printf '%s%s}' "$head" "$body" >"$work/doc.rtf"
 printf '%s%s!}' "$head" "$body" >"$work/typed.rtf"
 cp "$work/doc.rtf" "$work/original.rtf"
 
-cd "$work" || exit 1
-"$app" "$work/doc.rtf" &
-pid=$!
-find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
-window_or_exited() { find_main || ! kill -0 "$pid" 2>/dev/null; }
-poll 30 window_or_exited
-find_main || fail "the main window did not appear"
+start_app "$work/doc.rtf"
 focus_main
 
 # Each paragraph in turn: select it, Formát > Font písma, OK with Enter.
@@ -88,12 +66,6 @@ cmp -s "$work/saved-again.rtf" "$work/expected.rtf" || {
 grep -q 'Arial' "$work/doc.rtf" || fail "Arial lost its name"
 echo "ok: saved with faces and styles intact"
 
-xdotool key alt+F4
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-poll 15 exited || fail "the program did not end (a close query for a saved document?)"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_app "a close query for a saved document?"
 echo "PASS"
 exit 0

@@ -20,20 +20,9 @@ chmod 640 notes.txt
 ln notes.txt "second name.txt"
 inode=$(stat -c %i notes.txt)
 
-"$app" "$work/notes.txt" &
-pid=$!
-
-find_main() { win=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Brimlox' 2>/dev/null | head -1) && [ -n "$win" ]; }
-window_or_exited() { find_main || ! kill -0 "$pid" 2>/dev/null; }
-poll 30 window_or_exited
-find_main || {
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before showing its window"; }
-    fail "the main window did not appear"
-}
-poll 15 title_is " Brimlox 1.0 - $work/notes.txt" || fail "title is '$(xdotool getwindowname "$win")'"
-echo "ok: opened notes.txt"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+start_app "$work/notes.txt"
+expect_title " Brimlox 1.0 - $work/notes.txt"
+focus_main
 
 # Type at the very end and save.
 xdotool key ctrl+End
@@ -52,12 +41,6 @@ expected=$(printf 'prvý riadok\ndruhý riadok\nkoniec' | od -An -tx1)
 echo "ok: same file, same mode, LF line ends kept"
 
 # Saved: closing asks nothing and ends the program.
-xdotool key alt+F4
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-poll 15 exited || fail "the program did not end after closing a saved document"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_app "after closing a saved document"
 echo "PASS"
 exit 0
