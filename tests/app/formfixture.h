@@ -20,6 +20,12 @@ inline std::unique_ptr<TForm1> makeForm(ScriptedDialogs& dialogs, const QStringL
     return std::make_unique<TForm1>(&dialogs, args);
 }
 
+// Switches to TXT mode through its command, confirming the warning that formatting is lost.
+inline void switchToTxt(TForm1* form, ScriptedDialogs& dialogs) {
+    dialogs.messageAnswers.enqueue(brimlox::Dialogs::Button::Ok);
+    form->mnuTXTClick();
+}
+
 inline QAction* action(TForm1* form, const char* name) {
     auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
     if (!a)

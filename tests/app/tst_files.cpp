@@ -359,8 +359,7 @@ void TestFiles::openByFilter() {
     auto form = makeForm(m_dialogs);
     if (rtfMode) {
         // Start from TXT mode so that the switch to RTF is seen.
-        m_dialogs.messageAnswers.enqueue(Button::Ok);
-        form->mnuTXTClick();
+        switchToTxt(form.get(), m_dialogs);
         form->Modified = false;
     }
     m_dialogs.messages.clear();
@@ -573,8 +572,7 @@ void TestFiles::saveAsKeepsModeWhateverTheExtension() {
     QVERIFY(form->isRtfMode());
 
     // And in TXT mode a name ending in .rtf receives plain text.
-    m_dialogs.messageAnswers.enqueue(Button::Ok);
-    form->mnuTXTClick();
+    switchToTxt(form.get(), m_dialogs);
     m_dialogs.saveAnswers.enqueue(ScriptedDialogs::accept(path("y.rtf"), 2));
     form->mnuUlozitAkoClick();
     QCOMPARE(readFile(path("y.rtf")), QByteArray("rich"));
@@ -953,8 +951,7 @@ void TestFiles::dropOpensByExtension() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (rtfMode) {
         // Start from TXT mode so that the switch to RTF is seen.
-        m_dialogs.messageAnswers.enqueue(Button::Ok);
-        form->mnuTXTClick();
+        switchToTxt(form.get(), m_dialogs);
         form->Modified = false;
     }
     m_dialogs.messages.clear();
@@ -1028,8 +1025,7 @@ void TestFiles::droppedTextIsInserted() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (txtMode) {
-        m_dialogs.messageAnswers.enqueue(Button::Ok);
-        form->mnuTXTClick();
+        switchToTxt(form.get(), m_dialogs);
     }
     form->Modified = false;
     const QString title = form->windowTitle();

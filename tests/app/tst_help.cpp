@@ -102,8 +102,7 @@ void TestHelp::helpFromDisk() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (txtMode) {
-        m_dialogs.messageAnswers.enqueue(Button::Ok);
-        form->mnuTXTClick();
+        switchToTxt(form.get(), m_dialogs);
         form->Modified = false;
         QVERIFY(!form->isRtfMode());
     }

@@ -752,8 +752,7 @@ void TestMainWindow::formattingControlsFollowMode() {
         return QString();
     };
     QCOMPARE(checkAll(true), QString());
-    m_dialogs.messageAnswers.enqueue(Button::Ok);
-    form->mnuTXTClick();
+    switchToTxt(form.get(), m_dialogs);
     QCOMPARE(checkAll(false), QString());
     // The tool buttons follow their actions.
     for (const char* n : kFormattingControls)
@@ -1041,8 +1040,7 @@ void TestMainWindow::popupMenuOpensOnEditor() {
     QTRY_VERIFY(popup->isVisible());
     popup->close();
 
-    m_dialogs.messageAnswers.enqueue(Button::Ok);
-    form->mnuTXTClick();
+    switchToTxt(form.get(), m_dialogs);
     for (const char* n : {"pmnuTucne", "pmnuKurziva", "pmnuPodciarknute", "pmnuFarba"})
         QVERIFY2(!action(form.get(), n)->isEnabled(), n);
     QVERIFY(action(form.get(), "pmnuFont")->isEnabled());
@@ -1402,8 +1400,7 @@ void TestMainWindow::disabledShortcutDoesNothing_data() {
 void TestMainWindow::disabledShortcutDoesNothing() {
     QFETCH(int, key);
     auto form = shownForm();
-    m_dialogs.messageAnswers.enqueue(Button::Ok);
-    form->mnuTXTClick();
+    switchToTxt(form.get(), m_dialogs);
     type(form.get(), QStringLiteral("Ahoj svet"));
     form->RichEdit1->selectRange(0, 4);
     form->Modified = false;
