@@ -16,7 +16,9 @@ cmake --build "$top/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$top/build-asan" --output-on-failure -j"$jobs" -E 'e2e'
 
+# A fixed seed makes the minute of fuzzing take the same path on every run, so a finding
+# reproduces; long runs with fresh seeds are fuzz/run.sh's own use.
 if [ -x "$top/fuzz/run.sh" ]; then
-  "$top/fuzz/run.sh" 60
+  "$top/fuzz/run.sh" 60 -seed=1
 fi
 echo "All tests passed."

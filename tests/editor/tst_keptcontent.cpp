@@ -401,6 +401,10 @@ void TestKeptContent::hostileInput_data() {
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\hich\\");
     QTest::newRow("field cut off in a hex escape")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\'4");
+    QTest::newRow("field cut off in binary data")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\*\\x \\bin50 ab");
+    QTest::newRow("field instruction cut off in binary data")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE \\bin40 ab");
     QTest::newRow("unclosed picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47");
     QTest::newRow("field in field") << doc(
         "{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");

@@ -1190,6 +1190,38 @@ void dropUnfinishedEscape(QByteArray& b) {
     }
 }
 
+// The bytes of a field the file ended in, made whole so that they can be written back: cut
+// before a \bin payload or an escape the file cut short (either would swallow the braces
+// after it), then every group opened in them closed.
+QByteArray closedAtEnd(std::string_view raw) {
+    int depth = 0;
+    std::size_t keep = raw.size();
+    std::size_t binStart = 0;
+    std::size_t binLength = 0;
+    Tokenizer tok(raw);
+    for (;;) {
+        const std::size_t before = tok.position();
+        const Token t = tok.next();
+        if (t.kind == Token::End)
+            break;
+        if (t.kind == Token::GroupOpen) {
+            ++depth;
+        } else if (t.kind == Token::GroupClose) {
+            --depth;
+        } else if (t.kind == Token::ControlWord && t.text == "bin" && t.hasParam && t.param > 0) {
+            binStart = before;
+            binLength = std::size_t(t.param);
+        } else if (t.kind == Token::Binary && t.text.size() < binLength) {
+            keep = binStart;
+            break;
+        }
+    }
+    QByteArray out(raw.data(), qsizetype(keep));
+    dropUnfinishedEscape(out);
+    out += QByteArray(qMax(0, depth), '}');
+    return out;
+}
+
 } // namespace
 
 void Parser::finishField(std::size_t end, int missingBraces) {
@@ -1202,17 +1234,8 @@ void Parser::finishField(std::size_t end, int missingBraces) {
     std::optional<kept::Item> item = m_kept.field(raw, QString());
     if (!item)
         return;
-    if (missingBraces > 0) {
-        // The file ended inside the field: close every group opened in it.
-        int depth = 0;
-        Tokenizer tok(raw);
-        for (Token t = tok.next(); t.kind != Token::End; t = tok.next())
-            depth += t.kind == Token::GroupOpen ? 1 : t.kind == Token::GroupClose ? -1 : 0;
-        // Cut off in the middle of an escape ("\\" or "\\'4"), the bytes would swallow the
-        // closing braces.
-        dropUnfinishedEscape(item->rtf);
-        item->rtf += QByteArray(qMax(0, depth), '}');
-    }
+    if (missingBraces > 0)
+        item->rtf = closedAtEnd(raw);
     m_autoMark = false;
     m_builder.keptItem(*item, field.ch, st().para);
 }
