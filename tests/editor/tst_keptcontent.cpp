@@ -405,6 +405,10 @@ void TestKeptContent::hostileInput_data() {
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\*\\x \\bin50 ab");
     QTest::newRow("field instruction cut off in binary data")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE \\bin40 ab");
+    QTest::newRow("colour table with braces in binary data")
+        << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\bin4 }}{{\\red9;}{\\header x\\par}a\\par}");
+    QTest::newRow("font table with braces in binary data")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\bin3 {{{ Times;}}a\\par}");
     QTest::newRow("unclosed picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47");
     QTest::newRow("field in field") << doc(
         "{\\field{\\*\\fldinst A}{\\fldrslt {\\field{\\*\\fldinst B}{\\fldrslt x}}}}");

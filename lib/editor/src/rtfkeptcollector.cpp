@@ -77,40 +77,66 @@ void KeptCollector::addPageWord(std::string_view word, bool hasParam, int param)
 
 namespace {
 
-// The entries of a damaged table can hold braces that do not pair (a table left open swallows
-// the groups after it); they are written back inside our own table, so they must pair there.
-QByteArray balanced(const QByteArray& in) {
-    QByteArray out;
-    out.reserve(in.size() + 8);
-    int depth = 0;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char c = in.at(i);
-        if (c == '\\') {
-            if (i + 1 >= in.size())
-                break; // a backslash at the very end would escape what follows
-            out += c;
-            out += in.at(++i);
-            continue;
-        }
-        if (c == '}') {
-            if (depth == 0)
-                continue;
-            --depth;
-        } else if (c == '{') {
-            ++depth;
-        }
-        out += c;
+bool endsInOpenEscape(const QByteArray& b, qsizetype end) {
+    qsizetype slashes = 0;
+    while (slashes < end && b.at(end - 1 - slashes) == '\\')
+        ++slashes;
+    return slashes % 2 == 1;
+}
+
+// Removes a backslash, or a hex escape without its two digits, that ends the bytes.
+void dropUnfinishedEscape(QByteArray& b) {
+    if (endsInOpenEscape(b, b.size())) {
+        b.chop(1);
+        return;
     }
-    out += QByteArray(depth, '}');
-    return out;
+    for (qsizetype digits = 0; digits < 2 && digits < b.size(); ++digits) {
+        const qsizetype quote = b.size() - 1 - digits;
+        if (b.at(quote) == '\'' && endsInOpenEscape(b, quote)) {
+            b.truncate(quote - 1);
+            return;
+        }
+    }
 }
 
 } // namespace
 
+QByteArray wholeGroups(std::string_view bytes) {
+    QByteArray out;
+    out.reserve(qsizetype(bytes.size()) + 8);
+    int depth = 0;
+    std::size_t binLength = 0;
+    qsizetype outBeforeBin = 0;
+    Tokenizer tok(bytes);
+    for (;;) {
+        const std::size_t before = tok.position();
+        const Token t = tok.next();
+        if (t.kind == Token::End)
+            break;
+        if (t.kind == Token::GroupOpen) {
+            ++depth;
+        } else if (t.kind == Token::GroupClose) {
+            if (depth == 0)
+                continue;
+            --depth;
+        } else if (t.kind == Token::ControlWord && t.text == "bin" && t.hasParam && t.param > 0) {
+            outBeforeBin = out.size();
+            binLength = std::size_t(t.param);
+        } else if (t.kind == Token::Binary && t.text.size() < binLength) {
+            out.truncate(outBeforeBin);
+            break;
+        }
+        out.append(bytes.data() + before, qsizetype(tok.position() - before));
+    }
+    dropUnfinishedEscape(out);
+    out += QByteArray(depth, '}');
+    return out;
+}
+
 void KeptCollector::setFontTable(std::string_view inside, int fontCount, int defaultFont) {
     if (qsizetype(inside.size()) > MaxGroupBytes)
         return;
-    m_groups.fontEntries = balanced(bytesOf(inside));
+    m_groups.fontEntries = wholeGroups(inside);
     m_groups.fontCount = fontCount;
     m_groups.defaultFont = defaultFont;
 }
@@ -118,7 +144,7 @@ void KeptCollector::setFontTable(std::string_view inside, int fontCount, int def
 void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
     if (qsizetype(inside.size()) > MaxGroupBytes)
         return;
-    QByteArray entries = balanced(bytesOf(inside)).trimmed();
+    QByteArray entries = wholeGroups(inside).trimmed();
     // Entries the writer adds must start after a separator.
     if (!entries.isEmpty() && !entries.endsWith(';')) {
         entries += ';';

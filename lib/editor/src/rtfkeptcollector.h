@@ -14,6 +14,12 @@
 
 namespace brimlox::rtf {
 
+// Kept bytes made whole, so that they can be written inside a group of the writer's own: a
+// closing brace without its opening one is dropped, a \bin payload or an escape the bytes cut
+// short is cut off (either would swallow what follows), and every group left open is closed.
+// Braces are counted as the reader counts them (never inside binary data).
+QByteArray wholeGroups(std::string_view bytes);
+
 class KeptCollector {
 public:
     // A group larger than this is not kept (no real header or picture comes near it).

@@ -1166,64 +1166,6 @@ void Parser::finishInstruction() {
     st().ch.field = m_field.index;
 }
 
-namespace {
-
-bool endsInOpenEscape(const QByteArray& b, qsizetype end) {
-    qsizetype slashes = 0;
-    while (slashes < end && b.at(end - 1 - slashes) == '\\')
-        ++slashes;
-    return slashes % 2 == 1;
-}
-
-// Removes a backslash, or a hex escape without its two digits, that ends the bytes.
-void dropUnfinishedEscape(QByteArray& b) {
-    if (endsInOpenEscape(b, b.size())) {
-        b.chop(1);
-        return;
-    }
-    for (qsizetype digits = 0; digits < 2 && digits < b.size(); ++digits) {
-        const qsizetype quote = b.size() - 1 - digits;
-        if (b.at(quote) == '\'' && endsInOpenEscape(b, quote)) {
-            b.truncate(quote - 1);
-            return;
-        }
-    }
-}
-
-// The bytes of a field the file ended in, made whole so that they can be written back: cut
-// before a \bin payload or an escape the file cut short (either would swallow the braces
-// after it), then every group opened in them closed.
-QByteArray closedAtEnd(std::string_view raw) {
-    int depth = 0;
-    std::size_t keep = raw.size();
-    std::size_t binStart = 0;
-    std::size_t binLength = 0;
-    Tokenizer tok(raw);
-    for (;;) {
-        const std::size_t before = tok.position();
-        const Token t = tok.next();
-        if (t.kind == Token::End)
-            break;
-        if (t.kind == Token::GroupOpen) {
-            ++depth;
-        } else if (t.kind == Token::GroupClose) {
-            --depth;
-        } else if (t.kind == Token::ControlWord && t.text == "bin" && t.hasParam && t.param > 0) {
-            binStart = before;
-            binLength = std::size_t(t.param);
-        } else if (t.kind == Token::Binary && t.text.size() < binLength) {
-            keep = binStart;
-            break;
-        }
-    }
-    QByteArray out(raw.data(), qsizetype(keep));
-    dropUnfinishedEscape(out);
-    out += QByteArray(qMax(0, depth), '}');
-    return out;
-}
-
-} // namespace
-
 void Parser::finishField(std::size_t end, int missingBraces) {
     const Field field = std::move(m_field);
     m_field = Field{};
@@ -1235,7 +1177,7 @@ void Parser::finishField(std::size_t end, int missingBraces) {
     if (!item)
         return;
     if (missingBraces > 0)
-        item->rtf = closedAtEnd(raw);
+        item->rtf = wholeGroups(raw);
     m_autoMark = false;
     m_builder.keptItem(*item, field.ch, st().para);
 }
