@@ -179,6 +179,10 @@ void TestKeptContent::itemsInText_data() {
                               "{\\result text of it}}";
     QTest::newRow("object without picture is a box") << object << "box"
                                                      << "" << object;
+    // Some writers leave an object open around ordinary paragraphs: they are text, not the object's.
+    QTest::newRow("object left open around paragraphs")
+        << QByteArray("A {\\object\\objemb\\objw180\\objh279 {\\b shown words\\par} more{\\*\\objdata 01}}")
+        << "" << "A shown words\n more" << QByteArray("shown words");
 }
 
 void TestKeptContent::itemsInText() {

@@ -8,6 +8,9 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
+
 namespace brimlox::rtf {
 
 namespace {
@@ -1093,6 +1096,64 @@ QString linkTarget(const QString& instruction) {
     return target;
 }
 
+bool isObjectDestination(std::string_view word) {
+    static constexpr std::string_view names[] = {
+        "objdata", "objclass", "objname", "objalias", "objsect", "objitem", "objtopic", "objtime",
+        "result",  "shpinst",  "shprslt", "shptxt",   "sp",      "sn",      "sv",       "pict",
+        "shppict", "nonshppict"};
+    return std::find(std::begin(names), std::end(names), word) != std::end(names);
+}
+
+// Whether the rest of a shape or object group holds text of its own, outside its destinations.
+// Well-formed ones never do; some writers leave paragraphs inside an object they never closed
+// where it should end, and word processors show that text.
+bool holdsOwnText(Tokenizer tok) {
+    int depth = 1;
+    int destinationDepth = 0; // the depth of the destination being passed over, 0 = none
+    bool groupStart = false;
+    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
+        const bool outside = destinationDepth == 0;
+        switch (t.kind) {
+        case Token::GroupOpen:
+            ++depth;
+            groupStart = true;
+            continue;
+        case Token::GroupClose:
+            if (destinationDepth == depth)
+                destinationDepth = 0;
+            if (--depth == 0)
+                return false;
+            break;
+        case Token::ControlSymbol:
+            if (t.symbol == '*' && groupStart) {
+                if (outside)
+                    destinationDepth = depth;
+                continue;
+            }
+            break;
+        case Token::ControlWord:
+            if (outside && groupStart && isObjectDestination(t.text))
+                destinationDepth = depth;
+            else if (outside && (t.text == "par" || t.text == "u"))
+                return true;
+            break;
+        case Token::Text:
+            if (outside && std::any_of(t.text.begin(), t.text.end(), [](char c) { return c != ' '; }))
+                return true;
+            break;
+        case Token::HexByte:
+            if (outside)
+                return true;
+            break;
+        case Token::Binary:
+        case Token::End:
+            break;
+        }
+        groupStart = false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool Parser::keptWord(Word w, const Token& t) {
@@ -1119,6 +1180,9 @@ bool Parser::keptWord(Word w, const Token& t) {
         skipGroup(inText ? Skip::PictureWrapper : Skip::Drop);
         return true;
     case Word::Shp:
+        // One left open around ordinary paragraphs is read as a plain group: its text shows.
+        if (inText && m_tok && holdsOwnText(*m_tok))
+            return true;
         skipGroup(inText ? Skip::Shape : Skip::Drop);
         return true;
     case Word::Chftn:
