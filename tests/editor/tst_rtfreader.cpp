@@ -65,6 +65,7 @@ private slots:
     void listDefinitionsDecideBullets();
     void numberedLists_data();
     void numberedLists();
+    void numberedListGoesThroughSectionsAndCells();
     void finalParDoesNotAddEmptyParagraph();
     void emptyParagraphsKept();
     void tableWidthsBordersShading();
@@ -419,6 +420,32 @@ void TestRtfReader::numberedLists() {
     QVERIFY(!doc.findBlockByNumber(8).textList());
     // The first number is kept for writing, though Qt counts from 1.
     QCOMPARE(doc.begin().textList()->format().intProperty(brimlox::paraformat::ListStart), 3);
+}
+
+void TestRtfReader::numberedListGoesThroughSectionsAndCells() {
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "{\\listtext 1.\\tab}\\pard\\ls1 one\\sect {\\listtext 2.\\tab}\\pard\\ls1 two\\par"
+        "\\trowd\\cellx2000\\cellx4000{\\listtext 3.\\tab}\\pard\\intbl\\ls1 c1\\cell"
+        "{\\listtext 4.\\tab}\\pard\\intbl\\ls1 c2\\cell\\row\\pard after\\par}";
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    QStringList labels;
+    QTextList* list = nullptr;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty())
+            continue; // the blocks Qt puts around a table
+        QTextList* l = b.textList();
+        if (l && !list)
+            list = l;
+        labels << (l ? l->itemText(b) : QString()) + b.text();
+        QVERIFY2(!l || l == list, qPrintable(b.text()));
+    }
+    // A paragraph ended by a section break keeps its number; cells in the list are numbered on;
+    // the paragraph after the table is not an item and gets no label left over from a cell.
+    QCOMPARE(labels, QStringList({"1.one", "2.two", "3.c1", "4.c2", "after"}));
 }
 
 void TestRtfReader::finalParDoesNotAddEmptyParagraph() {

@@ -293,9 +293,8 @@ void DocumentBuilder::prependLabel(const QString& label, const CharProps& ch, co
     m_label = Label::Text;
 }
 
-void DocumentBuilder::softBreak(const CharProps& ch, const ParaProps& para) {
-    if (para.nest == 0 && (m_paraHasText || !m_run.isEmpty()))
-        endParagraph(ch, para);
+bool DocumentBuilder::breakEndsParagraph(const ParaProps& para) const {
+    return para.nest == 0 && (m_paraHasText || !m_run.isEmpty());
 }
 
 void DocumentBuilder::cell(int level, const CharProps& ch, const ParaProps& para) {

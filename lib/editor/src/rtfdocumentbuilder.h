@@ -94,8 +94,8 @@ public:
     int addField(std::string_view bytes);
     // \par, in a table cell too.
     void endParagraph(const CharProps& ch, const ParaProps& para);
-    // \sect and \page: end the paragraph only if it has something in it.
-    void softBreak(const CharProps& ch, const ParaProps& para);
+    // Whether \sect or \page ends the paragraph: only one that has something in it.
+    bool breakEndsParagraph(const ParaProps& para) const;
     // \cell (level 1) and \nestcell (deeper), \row and \nestrow.
     void cell(int level, const CharProps& ch, const ParaProps& para);
     void endRow(int level, const CharProps& ch, const ParaProps& para);

@@ -619,8 +619,8 @@ void Parser::controlWord(const Token& t) {
         return;
     case Word::Sect:
     case Word::Page:
-        if (inText)
-            m_builder.softBreak(s.ch, s.para);
+        if (inText && m_builder.breakEndsParagraph(s.para))
+            endParagraph();
         return;
     case Word::Line:
         if (inText)
@@ -631,20 +631,19 @@ void Parser::controlWord(const Token& t) {
             appendChar(u'\t');
         return;
     case Word::Cell:
-        if (inText)
-            m_builder.cell(1, s.ch, s.para);
-        return;
     case Word::NestCell:
-        if (inText)
-            m_builder.cell(qMax(2, s.para.nest), s.ch, s.para);
+        if (inText) {
+            // A cell's last paragraph ends with the cell: it takes its list number or label.
+            labelParagraph();
+            m_builder.cell(w == Word::Cell ? 1 : qMax(2, s.para.nest), s.ch, s.para);
+        }
         return;
     case Word::Row:
-        if (inText)
-            m_builder.endRow(1, s.ch, s.para);
-        return;
     case Word::NestRow:
-        if (inText)
-            m_builder.endRow(qMax(2, s.para.nest), s.ch, s.para);
+        if (inText) {
+            m_builder.endRow(w == Word::Row ? 1 : qMax(2, s.para.nest), s.ch, s.para);
+            m_pendingLabel.clear(); // a label left before a row's end belongs to no paragraph
+        }
         return;
     case Word::Bullet:
         appendChar(u'\u2022');
@@ -1004,6 +1003,11 @@ void Parser::setFont(int index) {
 }
 
 void Parser::endParagraph() {
+    labelParagraph();
+    m_builder.endParagraph(st().ch, st().para);
+}
+
+void Parser::labelParagraph() {
     const State& s = st();
     ListTable::Numbering numbering;
     if (s.para.list > 0) {
@@ -1033,7 +1037,6 @@ void Parser::endParagraph() {
     }
     m_pnNumbered = false;
     m_pn = ListTable::Numbering();
-    m_builder.endParagraph(s.ch, s.para);
 }
 
 void Parser::finish() {

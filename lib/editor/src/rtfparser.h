@@ -121,6 +121,8 @@ private:
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void finishListText();
     void endParagraph();
+    // The list number or label of the paragraph about to end, handed to the builder.
+    void labelParagraph();
     void finishFont();
     void finish();
     bool consumeFallback();
