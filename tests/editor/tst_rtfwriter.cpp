@@ -103,6 +103,9 @@ void TestRtfWriter::characterRuns_data() {
     QTest::newRow("strike") << 3 << QByteArray("\\plain\\f0\\fs24\\strike x");
     QTest::newRow("half point size") << 4 << QByteArray("\\plain\\f0\\fs21 x");
     QTest::newRow("all") << 5 << QByteArray("\\plain\\f0\\fs24\\b\\i\\ul\\strike x");
+    // Raised and lowered runs are groups of their own, so no reader takes them as lasting.
+    QTest::newRow("superscript") << 6 << QByteArray("{\\plain\\f0\\fs24\\super x}\\par");
+    QTest::newRow("subscript") << 7 << QByteArray("{\\plain\\f0\\fs24\\sub x}\\par");
 }
 
 void TestRtfWriter::characterRuns() {
@@ -116,6 +119,9 @@ void TestRtfWriter::characterRuns() {
     f.setFontItalic(what == 1 || what == 5);
     f.setFontUnderline(what == 2 || what == 5);
     f.setFontStrikeOut(what == 3 || what == 5);
+    if (what == 6 || what == 7)
+        f.setVerticalAlignment(what == 6 ? QTextCharFormat::AlignSuperScript
+                                         : QTextCharFormat::AlignSubScript);
     QTextCursor(&doc).insertText(QStringLiteral("x"), f);
     const QByteArray out = RtfWriter::write(&doc);
     QVERIFY2(out.contains(rtf), out.constData());

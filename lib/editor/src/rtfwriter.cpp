@@ -537,17 +537,22 @@ private:
         writeParaFormat(out, b, level);
         auto it = b.begin();
         if (it.atEnd()) {
-            // An empty paragraph keeps the format that text typed into it gets.
-            writeCharFormat(out, keyOf(b.charFormat()));
+            // An empty paragraph keeps the format that text typed into it gets (not raised or
+            // lowered: outside a group of its own that would reach into the next paragraphs).
+            CharKey k = keyOf(b.charFormat());
+            k.vertical = 0;
+            writeCharFormat(out, k);
             return;
         }
         bool first = true;
+        bool raised = false; // a group of raised or lowered text is open
         CharKey current;
         for (; !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat cf = frag.charFormat();
             const QString wrapper = wrapperOf(cf);
             if (wrapper != m_wrapper) {
+                closeRaised(out, raised);
                 closeWrapper(out);
                 if (!wrapper.isEmpty())
                     openWrapper(out, cf, wrapper);
@@ -555,6 +560,13 @@ private:
             }
             const CharKey k = keyOf(cf);
             if (first || !(k == current)) {
+                // Raised and lowered runs go in groups of their own: some readers take
+                // \super outside a group as lasting to the end of the enclosing group.
+                closeRaised(out, raised);
+                if (k.vertical) {
+                    out += '{';
+                    raised = true;
+                }
                 writeCharFormat(out, k);
                 current = k;
                 first = false;
@@ -569,6 +581,13 @@ private:
             else
                 appendText(out, frag.text());
         }
+        closeRaised(out, raised);
+    }
+
+    static void closeRaised(QByteArray& out, bool& raised) {
+        if (raised)
+            out += '}';
+        raised = false;
     }
 
     // Text that is a field's result is written inside that field: links by their instruction,
@@ -645,8 +664,8 @@ private:
     kept::DocumentGroups m_groups;
     QString m_wrapper; // the field being written around the text, "" = none
     bool m_keepTables = false;
-    int m_fontBase = 0;   // number of the first font of the document's own
-    int m_colourBase = 1; // number of the first colour of the document's own
+    int m_fontBase = 0;                                 // number of the first font of the document's own
+    int m_colourBase = 1;                               // number of the first colour of the document's own
     QHash<QTextList*, int> m_listNumbers;               // numbered list -> its \ls
     QHash<int, int> m_readLists;                        // \ls it was read as -> \ls written
     QList<std::array<QTextListFormat, 9>> m_listLevels; // per written list, its levels' formats
