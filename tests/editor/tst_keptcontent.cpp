@@ -114,6 +114,8 @@ private slots:
     void pictureSizes_data();
     void pictureSizes();
     void documentGroupsKeptWithTheirFonts();
+    void sectionsKeepTheirGroups_data();
+    void sectionsKeepTheirGroups();
     void links_data();
     void links();
     void deletingAnItemDeletesIt();
@@ -182,7 +184,8 @@ void TestKeptContent::itemsInText_data() {
     // Some writers leave an object open around ordinary paragraphs: they are text, not the object's.
     QTest::newRow("object left open around paragraphs")
         << QByteArray("A {\\object\\objemb\\objw180\\objh279 {\\b shown words\\par} more{\\*\\objdata 01}}")
-        << "" << "A shown words\n more" << QByteArray("shown words");
+        << ""
+        << "A shown words\n more" << QByteArray("shown words");
 }
 
 void TestKeptContent::itemsInText() {
@@ -263,6 +266,67 @@ void TestKeptContent::documentGroupsKeptWithTheirFonts() {
     QVERIFY(RtfReader::read(saved, &again).isEmpty());
     QCOMPARE(again.toPlainText(), QStringLiteral("New Body"));
     QVERIFY(RtfWriter::write(&again).contains(header));
+}
+
+// Each section's settings, headers and footers are written back after its break, in the order
+// they came (a later \\sectd undoes what stood before it), on the first save and the next.
+void TestKeptContent::sectionsKeepTheirGroups_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("inOrder");
+    QTest::newRow("each section its own header")
+        << doc("One\\sect\\sectd\\titlepg{\\headerf Second first\\par}{\\header Second\\par}Two\\par"
+               "\\sect\\sectd\\sbknone{\\footer Third\\par}Three",
+               "\\sectd{\\header First\\par}")
+        << QStringLiteral("One\nTwo\nThree")
+        << QByteArrayList{"{\\header First\\par}",
+                          "One",
+                          "\\sect",
+                          "\\sectd\\titlepg{\\headerf Second first\\par}",
+                          "{\\header Second\\par}",
+                          "Two",
+                          "\\sect",
+                          "\\sectd\\sbknone{\\footer Third\\par}",
+                          "Three"};
+    QTest::newRow("settings undone by a later reset")
+        << doc("Body", "\\titlepg{\\headerl Left\\par}\\sectd\\sbknone") << QStringLiteral("Body")
+        << QByteArrayList{"\\titlepg{\\headerl Left\\par}", "\\sectd\\sbknone", "Body"};
+    QTest::newRow("break right after a table")
+        << doc("\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard\\sect\\sectd{\\header Next\\par}After")
+        << QStringLiteral("\na\n\nAfter") // Qt keeps an empty paragraph before a table
+        << QByteArrayList{"a\\cell", "\\row", "\\par", "\\sect", "{\\header Next\\par}", "After"};
+    QTest::newRow("empty section")
+        << doc("One\\sect\\sectd{\\header Empty\\par}\\sect\\sectd{\\header Last\\par}Two")
+        << QStringLiteral("One\nTwo")
+        << QByteArrayList{"One", "\\sect", "{\\header Empty\\par}", "\\sect", "{\\header Last\\par}", "Two"};
+    QTest::newRow("break before any paragraph")
+        << doc("\\sect\\sectd{\\header Only\\par}Body") << QStringLiteral("Body")
+        << QByteArrayList{"{\\header Only\\par}", "Body"};
+}
+
+void TestKeptContent::sectionsKeepTheirGroups() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, inOrder);
+    QTextDocument d;
+    QVERIFY(RtfReader::read(rtf, &d).isEmpty());
+    QCOMPARE(visibleText(d), text);
+    QTextDocument again;
+    for (QTextDocument* read : {&d, &again}) {
+        const QByteArray saved = RtfWriter::write(read);
+        qsizetype at = 0;
+        for (const QByteArray& part : inOrder) {
+            const qsizetype found = saved.indexOf(part, at);
+            QVERIFY2(found >= 0, qPrintable(part + " after " + saved.mid(at)));
+            at = found + part.size();
+        }
+        static const QRegularExpression breakWord(QStringLiteral("\\\\sect(?![a-z])"));
+        QCOMPARE(QString::fromLatin1(saved).count(breakWord), inOrder.count("\\sect"));
+        if (read == &d) {
+            QVERIFY(RtfReader::read(saved, &again).isEmpty());
+            QCOMPARE(visibleText(again), text);
+        }
+    }
 }
 
 void TestKeptContent::links_data() {
@@ -421,6 +485,11 @@ void TestKeptContent::hostileInput_data() {
     QTest::newRow("binary picture data") << doc("{\\pict\\pngblip\\bin8 }}}{{{{}x");
     QTest::newRow("header in the outer group") << QByteArray("{\\rtf1\\header x\\par}");
     QTest::newRow("kept group in a skipped one") << doc("{\\*\\unknown{\\header a}{\\pict\\pngblip 00}}b");
+    QTest::newRow("section break in a field result, unclosed header after it")
+        << QByteArray("{\\rtf1 a\\par{\\field{\\*\\fldinst PAGE}{\\fldrslt b\\sect\\sectd{\\header x");
+    QTest::newRow("section breaks in cells and lists")
+        << doc("\\trowd\\cellx900\\pard\\intbl a\\sect b\\cell\\row\\sect\\sect\\pard{\\pntext "
+               "1.}{\\*\\pn\\pnlvlbody}c\\sect");
 }
 
 void TestKeptContent::hostileInput() {

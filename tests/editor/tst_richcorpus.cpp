@@ -73,7 +73,9 @@ Counts countsOf(const QTextDocument& doc) {
         }
     }
     c[Fields] += fields.size();
-    const QByteArray groups = kept::documentGroups(&doc).beforeBody;
+    QByteArray groups = kept::documentGroups(&doc).beforeBody;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        groups += kept::sectionBytes(b);
     static const QRegularExpression header(QStringLiteral("\\{\\\\header[lrf]?(?![a-z])"));
     static const QRegularExpression footer(QStringLiteral("\\{\\\\footer[lrf]?(?![a-z])"));
     const QString g = QString::fromLatin1(groups);

@@ -192,10 +192,28 @@ void forgetDocumentGroups(QTextDocument* doc) {
     setDocumentGroups(doc, DocumentGroups{});
 }
 
+void setSectionBreak(QTextDocument* doc, int position, const QByteArray& bytes) {
+    QTextCursor c(doc);
+    c.setPosition(qBound(0, position, doc->characterCount() - 1));
+    QTextBlockFormat f;
+    f.setProperty(SectionProperty, addBytes(doc, bytes));
+    c.mergeBlockFormat(f);
+}
+
+bool isSectionEnd(const QTextBlock& block) {
+    return block.blockFormat().hasProperty(SectionProperty);
+}
+
+QByteArray sectionBytes(const QTextBlock& block) {
+    return bytesOf(block.document(), block.blockFormat().stringProperty(SectionProperty));
+}
+
 bool hasKeptContent(const QTextDocument* doc) {
     if (!documentGroups(doc).isEmpty())
         return true;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (isSectionEnd(b))
+            return true;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (isKept(f) || f.hasProperty(LinkProperty) || f.hasProperty(FieldProperty))
@@ -220,7 +238,10 @@ void dropAll(QTextDocument* doc) {
         int pos, length;
     };
     std::vector<Span> objects;
+    std::vector<int> sectionEnds;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (isSectionEnd(b))
+            sectionEnds.push_back(b.position());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
@@ -230,6 +251,12 @@ void dropAll(QTextDocument* doc) {
     }
     QTextCursor c(doc);
     c.beginEditBlock();
+    for (const int pos : sectionEnds) {
+        c.setPosition(pos);
+        QTextBlockFormat f = c.blockFormat();
+        f.clearProperty(SectionProperty);
+        c.setBlockFormat(f);
+    }
     // From the end, so the positions collected stay valid.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         c.setPosition(it->pos);

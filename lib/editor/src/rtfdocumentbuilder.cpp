@@ -297,6 +297,10 @@ bool DocumentBuilder::breakEndsParagraph(const ParaProps& para) const {
     return para.nest == 0 && (m_paraHasText || !m_run.isEmpty());
 }
 
+int DocumentBuilder::sectionEnd() const {
+    return m_needBlock && m_tables.depth() == 0 ? m_cursor.block().position() : -1;
+}
+
 void DocumentBuilder::cell(int level, const CharProps& ch, const ParaProps& para) {
     if (m_flatTables || (m_tables.depth() == 0 && !m_tables.canGrow())) {
         m_flatTables = true;

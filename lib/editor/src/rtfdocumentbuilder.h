@@ -36,9 +36,9 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    char16_t literal = 0; // the character a stand-in holds (see plaintext::LiteralProperty)
-    int link = 0;  // 1-based index of the hyperlink the text belongs to, 0 = none
-    int field = 0; // 1-based index of the field whose result the text is, 0 = none
+    char16_t literal = 0;     // the character a stand-in holds (see plaintext::LiteralProperty)
+    int link = 0;             // 1-based index of the hyperlink the text belongs to, 0 = none
+    int field = 0;            // 1-based index of the field whose result the text is, 0 = none
     signed char vertical = 0; // 1 superscript, -1 subscript
     int background = 0;       // \highlight, \chcbpat or \cb colour index; 0 = none
     bool shading = false;     // the background came as character shading, not highlight
@@ -96,6 +96,11 @@ public:
     void endParagraph(const CharProps& ch, const ParaProps& para);
     // Whether \sect or \page ends the paragraph: only one that has something in it.
     bool breakEndsParagraph(const ParaProps& para) const;
+    // Where the paragraph a section break now follows starts; -1 when it follows none (the
+    // start of the document, an open paragraph or table).
+    int sectionEnd() const;
+    // A table was read and no paragraph after it yet.
+    bool tableOpen() const { return m_tables.depth() > 0; }
     // \cell (level 1) and \nestcell (deeper), \row and \nestrow.
     void cell(int level, const CharProps& ch, const ParaProps& para);
     void endRow(int level, const CharProps& ch, const ParaProps& para);

@@ -59,20 +59,26 @@ void KeptCollector::addDocumentGroup(std::string_view group) {
 }
 
 void KeptCollector::addSectionGroup(std::string_view group) {
-    if (qsizetype(group.size()) > MaxGroupBytes)
+    QByteArray& to = m_afterBreak ? m_section : m_firstSection;
+    if (qsizetype(group.size()) > MaxGroupBytes || to.size() > MaxGroupBytes)
         return;
-    m_sectionGroups += bytesOf(group);
-    m_sectionGroups += "\r\n";
+    to += bytesOf(group);
+    to += "\r\n";
 }
 
 void KeptCollector::addPageWord(std::string_view word, bool hasParam, int param) {
-    const QByteArray w = bytesOf(word);
-    if (m_wordsSeen.contains(w))
+    QByteArray& to = m_afterBreak ? m_section : m_firstSection;
+    if (to.size() > MaxGroupBytes)
         return;
-    m_wordsSeen.insert(w);
-    m_pageWords += '\\' + w;
+    to += '\\' + bytesOf(word);
     if (hasParam)
-        m_pageWords += QByteArray::number(param);
+        to += QByteArray::number(param);
+}
+
+QByteArray KeptCollector::takeSection() {
+    QByteArray s = std::move(m_section);
+    m_section.clear();
+    return s;
 }
 
 namespace {
@@ -157,9 +163,8 @@ void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
 kept::DocumentGroups KeptCollector::documentGroups() const {
     kept::DocumentGroups g = m_groups;
     g.beforeBody = m_documentGroups;
-    if (!m_pageWords.isEmpty())
-        g.beforeBody += m_pageWords + "\r\n";
-    g.beforeBody += m_sectionGroups;
+    if (!m_firstSection.isEmpty())
+        g.beforeBody += m_firstSection + "\r\n";
     return g;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // Turns the bytes of groups the editor cannot show into what it keeps: document groups
-// (headers, footers, information, style sheet) and page settings collected for writing back
-// before the body, and items in the text (pictures, footnotes, shapes, objects) made from the
-// bytes of their group. The parser finds the groups; this decides what each one becomes.
+// (information, style sheet) and the first section's page settings, headers and footers,
+// written back before the body; those of later sections, written back after their breaks;
+// and items in the text (pictures, footnotes, shapes, objects) made from the bytes of their
+// group. The parser finds the groups; this decides what each one becomes.
 
 #include "brimlox/keptcontent.h"
 
 #include <QByteArray>
-#include <QSet>
 
 #include <optional>
 #include <string_view>
@@ -28,9 +28,14 @@ public:
     static constexpr int MaxItems = 200000;
 
     void addDocumentGroup(std::string_view group);
-    void addSectionGroup(std::string_view group); // headers and footers
-    // A page or section word; the first value of each word is kept.
+    // Headers, footers and page or section words, kept in their order within their section:
+    // a later word may undo an earlier one (\sectd).
+    void addSectionGroup(std::string_view group);
     void addPageWord(std::string_view word, bool hasParam, int param);
+    // A section break: what follows belongs to the next section.
+    void beginSection() { m_afterBreak = true; }
+    // The groups and words of the section since the last break (none before the first one).
+    QByteArray takeSection();
     void setFontTable(std::string_view inside, int fontCount, int defaultFont);
     void setColourTable(std::string_view inside, int colourCount);
     kept::DocumentGroups documentGroups() const;
@@ -51,9 +56,9 @@ public:
 private:
     kept::DocumentGroups m_groups;
     QByteArray m_documentGroups;
-    QByteArray m_pageWords;
-    QByteArray m_sectionGroups;
-    QSet<QByteArray> m_wordsSeen;
+    QByteArray m_firstSection; // written before the body
+    QByteArray m_section;      // since the last section break
+    bool m_afterBreak = false;
     int m_items = 0;
     int m_footnotes = 0;
     int m_endnotes = 0;

@@ -618,6 +618,13 @@ void Parser::controlWord(const Token& t) {
             endParagraph();
         return;
     case Word::Sect:
+        if (inText && s.para.nest == 0) {
+            // Right after a table the break ends an empty paragraph, which keeps the break.
+            if (m_builder.breakEndsParagraph(s.para) || m_builder.tableOpen())
+                endParagraph();
+            sectionBreak();
+        }
+        return;
     case Word::Page:
         if (inText && m_builder.breakEndsParagraph(s.para))
             endParagraph();
@@ -1039,6 +1046,26 @@ void Parser::labelParagraph() {
     m_pn = ListTable::Numbering();
 }
 
+void Parser::sectionBreak() {
+    const int end = m_builder.sectionEnd();
+    if (end < 0)
+        return; // nothing before it to end: what follows stays with the section before
+    if (end == m_sectionEnd) {
+        // A section with nothing in it: its break stays among the next one's settings.
+        m_kept.addPageWord("sect", false, 0);
+        return;
+    }
+    closeSection();
+    m_sectionEnd = end;
+    m_kept.beginSection();
+}
+
+void Parser::closeSection() {
+    if (m_sectionEnd >= 0)
+        kept::setSectionBreak(m_doc, m_sectionEnd, m_kept.takeSection());
+    m_sectionEnd = -1;
+}
+
 void Parser::finish() {
     flushBytes();
     if (m_field.active) // the file ended inside a field: it is closed where the file ends
@@ -1048,6 +1075,7 @@ void Parser::finish() {
     if (m_builder.hasOpenParagraph())
         endParagraph();
     m_builder.finish(st().ch, st().para);
+    closeSection();
 }
 
 } // namespace brimlox::rtf
@@ -1100,10 +1128,10 @@ QString linkTarget(const QString& instruction) {
 }
 
 bool isObjectDestination(std::string_view word) {
-    static constexpr std::string_view names[] = {
-        "objdata", "objclass", "objname", "objalias", "objsect", "objitem", "objtopic", "objtime",
-        "result",  "shpinst",  "shprslt", "shptxt",   "sp",      "sn",      "sv",       "pict",
-        "shppict", "nonshppict"};
+    static constexpr std::string_view names[] = {"objdata", "objclass", "objname",   "objalias", "objsect",
+                                                 "objitem", "objtopic", "objtime",   "result",   "shpinst",
+                                                 "shprslt", "shptxt",   "sp",        "sn",       "sv",
+                                                 "pict",    "shppict",  "nonshppict"};
     return std::find(std::begin(names), std::end(names), word) != std::end(names);
 }
 

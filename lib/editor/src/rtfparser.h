@@ -58,7 +58,7 @@ private:
         Dest dest = Dest::Text;
         Dest uprOuter = Dest::Text;
         std::size_t groupStart = 0; // offset of the group's opening brace
-        bool nestProps = false; // inside \nesttableprops
+        bool nestProps = false;     // inside \nesttableprops
     };
 
     struct Font {
@@ -123,6 +123,9 @@ private:
     void endParagraph();
     // The list number or label of the paragraph about to end, handed to the builder.
     void labelParagraph();
+    // \sect: what follows, up to the next break, is kept with the paragraph before it.
+    void sectionBreak();
+    void closeSection();
     void finishFont();
     void finish();
     bool consumeFallback();
@@ -135,6 +138,7 @@ private:
     Skip m_skipKind = Skip::Drop;
     std::size_t m_skipStart = 0;
     KeptCollector m_kept;
+    int m_sectionEnd = -1; // where the paragraph before the last section break starts
     Field m_field;
     bool m_autoMark = false; // \chftn was the last thing in the text
     std::size_t m_fontTableStart = 0;

@@ -194,6 +194,7 @@ private:
         // are written first, unchanged, and the document's own ones after them.
         bool kept = !m_groups.isEmpty();
         for (QTextBlock b = m_doc->begin(); b.isValid() && !kept; b = b.next()) {
+            kept = kept::isSectionEnd(b);
             for (auto it = b.begin(); !it.atEnd() && !kept; ++it)
                 kept = kept::isKept(it.fragment().charFormat());
         }
@@ -361,6 +362,14 @@ private:
             if (isTablePlaceholder(it, first))
                 continue;
             writeBlock(out, b, level);
+            if (level == 0 && kept::isSectionEnd(b)) {
+                // The break and what the next section begins with, as they were read.
+                closeWrapper(out);
+                out += "\\par\r\n\\sect\r\n";
+                out += kept::sectionBytes(b);
+                out += "\r\n";
+                continue;
+            }
             closeWrapperBefore(out, b.next());
             out += "\\par\r\n";
         }

@@ -17,6 +17,7 @@
 #include <QTextFormat>
 #include <QUrl>
 
+class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
@@ -44,6 +45,8 @@ enum Property : int {
     PrefixProperty,      // QByteArray written before the bytes (the automatic footnote mark)
     InstructionProperty, // QString on link text: the field instruction it came from
     FieldProperty,       // QString on text: resource with the bytes of the field whose result it is
+    SectionProperty,     // QString on a paragraph: resource with what follows the section break
+                         // after it (the next section's page settings, headers and footers)
 };
 
 // One kept item as the reader found it.
@@ -88,6 +91,13 @@ void setDocumentGroups(QTextDocument* doc, const DocumentGroups& groups);
 DocumentGroups documentGroups(const QTextDocument* doc);
 void forgetDocumentGroups(QTextDocument* doc);
 
+// Marks the paragraph at position as the last of its section; bytes are what the next
+// section begins with.
+void setSectionBreak(QTextDocument* doc, int position, const QByteArray& bytes);
+// Whether block ends a section, and the bytes the next section begins with.
+bool isSectionEnd(const QTextBlock& block);
+QByteArray sectionBytes(const QTextBlock& block);
+
 // True when the document holds kept items or document groups (the writer then keeps the
 // original font and colour numbers).
 bool hasKeptContent(const QTextDocument* doc);
@@ -96,8 +106,8 @@ bool hasKeptContent(const QTextDocument* doc);
 // and file addresses); an invalid QUrl for anything else (places inside the document).
 QUrl linkUrl(const QString& target);
 
-// Removes every kept item and picture and the document groups, and turns links into plain
-// text, in one edit (used when the document becomes plain text).
+// Removes every kept item and picture, section break and the document groups, and turns
+// links into plain text, in one edit (used when the document becomes plain text).
 void dropAll(QTextDocument* doc);
 
 } // namespace brimlox::kept
