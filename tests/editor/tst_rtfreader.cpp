@@ -2,6 +2,7 @@
 
 #include "brimlox/documentio.h"
 #include "brimlox/paraformat.h"
+#include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
 #include "docstructure.h"
@@ -63,6 +64,8 @@ private slots:
     void bulletParagraphsShareOneList();
     void numberedLabelIsNotAList();
     void listDefinitionsDecideBullets();
+    void unlabelledListItems_data();
+    void unlabelledListItems();
     void numberedLists_data();
     void numberedLists();
     void numberedListGoesThroughSectionsAndCells();
@@ -368,7 +371,7 @@ void TestRtfReader::numberedLabelIsNotAList() {
 
 void TestRtfReader::listDefinitionsDecideBullets() {
     // Without \listtext the list table says whether a paragraph is numbered or bulleted; an
-    // undefined list is taken as bulleted.
+    // undefined list is taken as bulleted; a level without labels keeps its items unlabelled.
     QTextDocument doc;
     QCOMPARE(RtfReader::read(fixture(QStringLiteral("list-table-numbering.rtf")), &doc), QString());
     QCOMPARE(doc.blockCount(), 7);
@@ -376,7 +379,44 @@ void TestRtfReader::listDefinitionsDecideBullets() {
         QVERIFY(brimlox::paraformat::isNumbered(doc.findBlockByNumber(i)));
     QVERIFY(brimlox::paraformat::isBulleted(doc.findBlockByNumber(4)));
     QCOMPARE(doc.findBlockByNumber(5).textList(), doc.findBlockByNumber(4).textList());
-    QVERIFY(!doc.findBlockByNumber(6).textList());
+    QVERIFY(brimlox::paraformat::isUnlabelled(doc.findBlockByNumber(6)));
+}
+
+// Outline headings whose level shows no label stay items of their list, not bullets and not
+// plain paragraphs, through a save; a label written out in \listtext is kept as text.
+void TestRtfReader::unlabelledListItems_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no label group") << QByteArray() << true << QStringLiteral("Heading");
+    QTest::newRow("empty label group")
+        << QByteArray("{\\listtext\\pard\\plain }") << true << QStringLiteral("Heading");
+    QTest::newRow("label written out")
+        << QByteArray("{\\listtext Part A\\tab}") << false << QStringLiteral("Part A Heading");
+}
+
+void TestRtfReader::unlabelledListItems() {
+    QFETCH(QByteArray, label);
+    QFETCH(bool, listed);
+    QFETCH(QString, text);
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid4}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid4\\ls1}}\\pard\\ls1 " +
+        label + "Heading\\par\\pard body\\par}";
+    QTextDocument first;
+    QCOMPARE(RtfReader::read(rtf, &first), QString());
+    QTextDocument second;
+    QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&first), &second), QString());
+    for (const QTextDocument* doc : {&first, &second}) {
+        const QTextBlock heading = doc->begin();
+        QCOMPARE(heading.text(), text);
+        QCOMPARE(brimlox::paraformat::isUnlabelled(heading), listed);
+        QVERIFY(!brimlox::paraformat::isBulleted(heading));
+        QVERIFY(!brimlox::paraformat::isNumbered(heading));
+        QVERIFY(!heading.next().textList());
+        // Plain text shows no label for it either.
+        QCOMPARE(brimlox::plaintext::textOf(doc, u"\n").left(text.size() + 1), text + u'\n');
+    }
 }
 
 void TestRtfReader::numberedLists_data() {

@@ -1028,8 +1028,12 @@ void Parser::labelParagraph() {
                 m_builder.setLabel(Label::Bullet);
             break;
         case ListTable::Kind::NoLabel:
-            if (m_builder.label() == Label::None)
-                m_builder.setLabel(Label::Text);
+            if (m_pendingLabel.isEmpty()) {
+                // A level that shows no label (outline headings): the paragraph stays an item
+                // of its list, neither a bullet nor plain text.
+                numbering.style = QTextListFormat::ListStyleUndefined;
+                m_builder.setNumbering(s.para.list, s.para.level, numbering);
+            }
             break;
         case ListTable::Kind::Unknown:
             break;

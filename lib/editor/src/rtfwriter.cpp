@@ -206,7 +206,7 @@ private:
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             m_bullets = m_bullets || paraformat::isBulleted(b);
-            if (paraformat::isNumbered(b))
+            if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b))
                 collectNumbered(b.textList());
             keyOf(b.charFormat());
             for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -270,7 +270,7 @@ private:
         m_listNumbers.insert(list, ls);
         auto& levels = m_listLevels[ls - 1];
         const int level = levelOf(f);
-        if (levels[size_t(level)].style() == QTextListFormat::ListStyleUndefined)
+        if (!levels[size_t(level)].hasProperty(QTextFormat::ListStyle))
             levels[size_t(level)] = f;
     }
 
@@ -284,6 +284,8 @@ private:
             return 3;
         case QTextListFormat::ListLowerAlpha:
             return 4;
+        case QTextListFormat::ListStyleUndefined:
+            return 255; // no label
         default:
             return 0;
         }
@@ -297,7 +299,7 @@ private:
             out += "{\\list\\listtemplateid" + QByteArray::number(i + 1);
             for (int level = 0; level < 9; ++level) {
                 QTextListFormat f = m_listLevels[i][size_t(level)];
-                if (f.style() == QTextListFormat::ListStyleUndefined) {
+                if (!f.hasProperty(QTextFormat::ListStyle)) { // a level no paragraph uses
                     f.setStyle(QTextListFormat::ListDecimal);
                     f.setNumberSuffix(QStringLiteral("."));
                 }
@@ -308,13 +310,18 @@ private:
                 out += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
                        QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat" +
                        QByteArray::number(start) + "{\\leveltext";
-                appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + suffix.size() + 1, 255)));
-                appendText(out, prefix);
-                appendHexByte(out, uchar(level));
-                appendText(out, suffix);
-                out += ";}{\\levelnumbers";
-                appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + 1, 255)));
-                out += ";}\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+                if (nfc == 255) {
+                    out += "\\'00;}{\\levelnumbers;}"; // nothing shown
+                } else {
+                    appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + suffix.size() + 1, 255)));
+                    appendText(out, prefix);
+                    appendHexByte(out, uchar(level));
+                    appendText(out, suffix);
+                    out += ";}{\\levelnumbers";
+                    appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + 1, 255)));
+                    out += ";}";
+                }
+                out += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
             }
             out += "\\listid" + QByteArray::number(i + 1) + "}";
         }
@@ -457,11 +464,14 @@ private:
             out += "{\\pntext\\f" + sym + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym +
                    "\\pnindent0{\\pntxtb\\'b7}}";
         }
-        if (paraformat::isNumbered(b)) {
+        if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b)) {
             QTextList* list = b.textList();
-            out += "{\\listtext ";
-            appendText(out, list->itemText(b));
-            out += "\\tab}\\ls" + QByteArray::number(m_listNumbers.value(list)) + "\\ilvl" +
+            if (paraformat::isNumbered(b)) {
+                out += "{\\listtext ";
+                appendText(out, list->itemText(b));
+                out += "\\tab}";
+            }
+            out += "\\ls" + QByteArray::number(m_listNumbers.value(list)) + "\\ilvl" +
                    QByteArray::number(levelOf(list->format()));
         }
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;

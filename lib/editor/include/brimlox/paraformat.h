@@ -96,10 +96,18 @@ inline bool isNumberedStyle(QTextListFormat::Style s) {
            s == QTextListFormat::ListUpperRoman;
 }
 
+// True when the block is an item of a list that shows no label (numbered outline headings
+// whose numbers are not shown).
+inline bool isUnlabelled(const QTextBlock& b) {
+    const QTextList* list = b.textList();
+    return list && list->format().style() == QTextListFormat::ListStyleUndefined;
+}
+
 // True when the block shows a bullet (a list item without a number).
 inline bool isBulleted(const QTextBlock& b) {
     const QTextList* list = b.textList();
-    return list && !isNumberedStyle(list->format().style());
+    return list && !isNumberedStyle(list->format().style()) &&
+           list->format().style() != QTextListFormat::ListStyleUndefined;
 }
 
 // True when the block shows a number.
