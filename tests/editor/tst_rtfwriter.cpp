@@ -203,10 +203,15 @@ void TestRtfWriter::bullets() {
     c.insertText(QStringLiteral("item"));
     const QByteArray out = RtfWriter::write(&doc);
     QVERIFY2(out.contains("\\fnil\\fcharset2 Symbol;}"), out.constData());
-    QVERIFY(out.contains("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
-                         "\\fi-200\\li200\\plain"));
+    // Bullets are a list of the list table (old-style numbering groups are read as numbers
+    // by some word processors), its levels showing the Symbol bullet.
+    QVERIFY(out.contains("{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
+                         "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"));
+    QVERIFY(out.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
+    QVERIFY(out.contains("\\pard{\\listtext\\f1\\'b7\\tab}\\ls1\\ilvl0\\fi-200\\li200\\plain"));
     // The plain paragraph carries no bullet.
-    QCOMPARE(out.count("\\pntext"), 1);
+    QCOMPARE(out.count("\\listtext"), 1);
+    QVERIFY(!out.contains("\\pn"));
 }
 
 void TestRtfWriter::paragraphSeparators() {

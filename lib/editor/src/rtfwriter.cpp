@@ -212,8 +212,10 @@ private:
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 keyOf(it.fragment().charFormat());
         }
-        if (m_bullets)
+        if (m_bullets) {
             m_symbolFont = int(m_fonts.size()) + m_fontBase;
+            m_bulletList = int(m_listLevels.size()) + 1;
+        }
     }
 
     void writeHeader(QByteArray& out) {
@@ -292,7 +294,7 @@ private:
     }
 
     void writeListTables(QByteArray& out) {
-        if (m_listLevels.isEmpty())
+        if (m_listLevels.isEmpty() && !m_bullets)
             return;
         out += "{\\*\\listtable";
         for (qsizetype i = 0; i < m_listLevels.size(); ++i) {
@@ -325,8 +327,19 @@ private:
             }
             out += "\\listid" + QByteArray::number(i + 1) + "}";
         }
+        if (m_bullets) {
+            // Bullets: a list of its own, a Symbol bullet on every level.
+            out += "{\\list\\listtemplateid" + QByteArray::number(m_bulletList);
+            for (int level = 0; level < 9; ++level)
+                out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
+                       "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
+                       QByteArray::number(m_symbolFont) + "\\fi-360\\li" +
+                       QByteArray::number(720 * (level + 1)) + "}";
+            out += "\\listid" + QByteArray::number(m_bulletList) + "}";
+        }
         out += "}\r\n{\\*\\listoverridetable";
-        for (qsizetype i = 0; i < m_listLevels.size(); ++i)
+        const qsizetype lists = m_listLevels.size() + (m_bullets ? 1 : 0);
+        for (qsizetype i = 0; i < lists; ++i)
             out += "{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" +
                    QByteArray::number(i + 1) + "}";
         out += "}\r\n";
@@ -461,8 +474,9 @@ private:
         const bool bullet = paraformat::isBulleted(b);
         if (bullet) {
             const QByteArray sym = QByteArray::number(m_symbolFont);
-            out += "{\\pntext\\f" + sym + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym +
-                   "\\pnindent0{\\pntxtb\\'b7}}";
+            // As a list of the list table: readers that know lists do not take the old-style
+            // form for more items of a numbered list just before it.
+            out += "{\\listtext\\f" + sym + "\\'b7\\tab}\\ls" + QByteArray::number(m_bulletList) + "\\ilvl0";
         }
         if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b)) {
             QTextList* list = b.textList();
@@ -680,6 +694,7 @@ private:
     QHash<QRgb, int> m_colorIndex;
     bool m_bullets = false;
     int m_symbolFont = -1;
+    int m_bulletList = 0; // \ls of the bullets' list
     kept::DocumentGroups m_groups;
     QString m_wrapper; // the field being written around the text, "" = none
     bool m_keepTables = false;
