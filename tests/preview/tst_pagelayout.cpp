@@ -75,6 +75,8 @@ private slots:
     void indentsOnPages();
     void bulletedParagraphInTheEditor();
     void picturesOnPages();
+    void tablesSpacingAndTabsOnPages();
+    void longTableGoesOnToTheNextPage();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -163,6 +165,70 @@ void TestPageLayout::picturesOnPages() {
     QVERIFY2(lineDrop > 72 + 12 && lineDrop < 72 + 3 * 14, qPrintable(QString::number(lineDrop)));
     QVERIFY(find(pages[0], QStringLiteral("Tall0")) && find(pages[1], QStringLiteral("Tall1")) &&
             find(pages[3], QStringLiteral("Tall3")));
+}
+
+void TestPageLayout::tablesSpacingAndTabsOnPages() {
+    QTemporaryDir dir;
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Plain\\par"
+        // Two columns of 2 inches each.
+        "\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl CellA\\cell CellB\\cell\\row"
+        // Three lines, the third with 36 pt of space before it.
+        "\\pard One\\par Two\\par\\pard\\sb720 Three\\par"
+        // A left tab stop at 2 inches and a right one at 4 inches.
+        "\\pard\\tx2880 A\\tab Tabbed\\par\\pard\\tqr\\tx5760 B\\tab Right\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    QStringList missing;
+    QHash<QString, const PdfWord*> w;
+    for (const char* name : {"Plain", "CellA", "CellB", "One", "Two", "Three", "A", "Tabbed", "B", "Right"}) {
+        w[QLatin1String(name)] = find(pages[0], QLatin1String(name));
+        if (!w[QLatin1String(name)])
+            missing << QLatin1String(name);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+    auto pt = [](double mm) { return mm * PtPerMm; };
+    auto near = [](double got, double want) { return qAbs(got - want) < 1.5; };
+    // The second cell starts one column width after the first, both below the paragraph above.
+    const double column = pt(w["CellB"]->boxMm.left() - w["CellA"]->boxMm.left());
+    QVERIFY2(near(column, 144), qPrintable(QString::number(column)));
+    QVERIFY(w["CellA"]->boxMm.top() > w["Plain"]->boxMm.bottom());
+    QVERIFY(w["One"]->boxMm.top() > w["CellA"]->boxMm.bottom());
+    // The space before the third line adds to the usual line step.
+    const double step = pt(w["Two"]->boxMm.top() - w["One"]->boxMm.top());
+    const double spaced = pt(w["Three"]->boxMm.top() - w["Two"]->boxMm.top());
+    QVERIFY2(near(spaced - step, 36), qPrintable(QStringLiteral("%1 - %2").arg(spaced).arg(step)));
+    // Tab stops, measured from the paragraph's start.
+    const double left = pt(w["Tabbed"]->boxMm.left() - w["A"]->boxMm.left());
+    QVERIFY2(near(left, 144), qPrintable(QString::number(left)));
+    const double right = pt(w["Right"]->boxMm.right() - w["B"]->boxMm.left());
+    QVERIFY2(near(right, 288), qPrintable(QString::number(right)));
+}
+
+void TestPageLayout::longTableGoesOnToTheNextPage() {
+    QTemporaryDir dir;
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par";
+    constexpr int Rows = 120;
+    for (int i = 0; i < Rows; ++i)
+        rtf += "\\trowd\\cellx2880\\cellx5760\\pard\\intbl Row" + QByteArray::number(i) + "\\cell x\\cell\\row";
+    rtf += "\\pard End\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(pages.size() >= 2);
+    // Every row is printed once, in order, and none is cut across a page's bottom edge.
+    int next = 0;
+    for (const auto& page : pages) {
+        double lastTop = -1;
+        for (const PdfWord& word : page) {
+            if (!word.text.startsWith(QLatin1String("Row")))
+                continue;
+            QCOMPARE(word.text, QStringLiteral("Row%1").arg(next));
+            QVERIFY(word.boxMm.top() > lastTop);
+            lastTop = word.boxMm.top();
+            ++next;
+        }
+    }
+    QCOMPARE(next, Rows);
+    QVERIFY(find(pages.last(), QStringLiteral("End")));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -16,15 +16,12 @@ QTextBlockFormat scaled(QTextBlockFormat f, double k) {
     f.setLeftMargin(f.leftMargin() * k);
     f.setRightMargin(f.rightMargin() * k);
     f.setTextIndent(f.textIndent() * k);
-    f.setTopMargin(f.topMargin() * k);
-    f.setBottomMargin(f.bottomMargin() * k);
-    // Line heights and tab positions the layout scales itself.
+    // The space between paragraphs, line heights and tab positions the layout scales itself.
     return f;
 }
 
 bool hasLengths(const QTextBlockFormat& f) {
-    return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 || f.topMargin() != 0 ||
-           f.bottomMargin() != 0;
+    return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0;
 }
 
 } // namespace
