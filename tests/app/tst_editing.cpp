@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QtTest>
 
 using Button = brimlox::Dialogs::Button;
@@ -24,6 +25,21 @@ QTextCharFormat formatAt(const QTextDocument* doc, int pos) {
     QTextCursor c(const_cast<QTextDocument*>(doc));
     c.setPosition(pos + 1);
     return c.charFormat();
+}
+
+// Each paragraph as its mark (bullet, number or none) and its alignment, one line each.
+QString paragraphs(const QTextDocument* doc) {
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QString mark = QStringLiteral("-");
+        if (QTextList* list = b.textList())
+            mark =
+                list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("*") : list->itemText(b);
+        const Qt::Alignment a = b.blockFormat().alignment();
+        const char* align = a & Qt::AlignHCenter ? "C" : a & Qt::AlignRight ? "R" : "L";
+        out << mark + QLatin1Char(' ') + QLatin1String(align);
+    }
+    return out.join(QLatin1Char('|'));
 }
 
 const QString kDiaQuestionRtf = QStringLiteral("           Odstrániť diakritiku z textu?\n\r"
@@ -55,6 +71,8 @@ private slots:
     void changeCaseWithoutSelectionChangesNothing();
     void changeCaseFlattensFormatting();
     void changeCaseIsNotUndoable();
+    void changeCaseKeepsParagraphs_data();
+    void changeCaseKeepsParagraphs();
 
     void diacriticsEveryLetter();
     void diacriticsExamples_data();
@@ -341,6 +359,55 @@ void TstEditing::changeCaseIsNotUndoable() {
     act(form.get(), "btnKrokSpat")->trigger();
     QVERIFY(form->RichEdit1->toPlainText() != QStringLiteral("abc"));
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("ABC"));
+}
+
+void TstEditing::changeCaseKeepsParagraphs_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("marks");
+    const QByteArray bullet = "{\\pntext\\'B7\\tab}\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\fi-200\\li200 ";
+    QTest::newRow("bullets, then a plain paragraph")
+        << "{\\rtf1 " + bullet + "ab\\par " + bullet + "cd\\par\\pard ef\\par}" << 0
+        << QStringLiteral("AB\nCD\nEF") << QStringLiteral("* L|* L|- L");
+    const QByteArray numbered =
+        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\qc plain\\par\\pard\\ls1 one\\par two\\par\\pard\\qr\\ls1 three\\par}";
+    QTest::newRow("numbered list after a centred paragraph")
+        << numbered << 0 << QStringLiteral("PLAIN\nONE\nTWO\nTHREE") << QStringLiteral("- C|1. L|2. L|3. R");
+    QTest::newRow("from the middle of a numbered list")
+        << numbered << 7 << QStringLiteral("plain\noNE\nTWO\nTHREE") << QStringLiteral("- C|1. L|2. L|3. R");
+    QTest::newRow("alignments") << QByteArray(
+                                       "{\\rtf1\\pard\\qr right\\par\\pard\\qc centre\\par\\pard left\\par}")
+                                << 0 << QStringLiteral("RIGHT\nCENTRE\nLEFT")
+                                << QStringLiteral("- R|- C|- L");
+}
+
+// Upper case over several paragraphs changes letters only: every paragraph keeps its own
+// alignment, bullet or number, and the lists keep their members.
+void TstEditing::changeCaseKeepsParagraphs() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, selStart);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paragraphs.rtf"));
+    QVERIFY(fixture::writeFile(path, rtf));
+    form = fixture::makeForm(dialogs, {path});
+    const QString before = paragraphs(form->RichEdit1->document());
+    QFETCH(QString, marks);
+    QCOMPARE(before, marks);
+    const int end = form->RichEdit1->textLength();
+    form->RichEdit1->selectRange(selStart, end - selStart);
+    act(form.get(), "mnuVelke")->trigger();
+    QTEST(form->RichEdit1->toPlainText(), "expected");
+    QCOMPARE(paragraphs(form->RichEdit1->document()), marks);
+    QCOMPARE(form->RichEdit1->selStart(), end);
+    QCOMPARE(form->RichEdit1->selLength(), 0);
+    // Saved and read again, the lists are still there.
+    QCOMPARE(form->RichEdit1->saveToFile(path), QString());
+    form = fixture::makeForm(dialogs, {path});
+    QCOMPARE(paragraphs(form->RichEdit1->document()), marks);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -53,6 +53,8 @@ private slots:
     void editAndSaveKeepsEverything();
     void ctrlClickOpensTheLink();
     void plainTextModeDropsItems();
+    void caseChangeKeepsItems_data();
+    void caseChangeKeepsItems();
 
 private:
     ScriptedDialogs m_dialogs;
@@ -110,6 +112,31 @@ void TestRichContent::plainTextModeDropsItems() {
     QVERIFY(!form->RichEdit1->document()->toPlainText().contains(QChar::ObjectReplacementCharacter));
     QCOMPARE(form->RichEdit1->document()->toPlainText(), QStringLiteral("Vazeny pane,\nweb a logo ."));
     QVERIFY(!brimlox::kept::hasKeptContent(form->RichEdit1->document()));
+}
+
+void TestRichContent::caseChangeKeepsItems_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("upper") << "mnuVelke" << QStringLiteral("VAZENY PANE\uFFFC,\nWEB A LOGO \uFFFC.");
+    QTest::newRow("lower") << "mnuMale" << QStringLiteral("vazeny pane\uFFFC,\nweb a logo \uFFFC.");
+}
+
+// The letters change; the footnote and the picture in the selection stay where they were and
+// are saved again.
+void TestRichContent::caseChangeKeepsItems() {
+    QFETCH(QString, command);
+    const QString path = m_dir->filePath(QStringLiteral("list.rtf"));
+    QVERIFY(writeFile(path, letter()));
+    auto form = makeForm(m_dialogs, {path});
+    form->RichEdit1->selectAll();
+    action(form.get(), qPrintable(command))->trigger();
+    QTEST(form->RichEdit1->document()->toPlainText(), "text");
+    form->mnuUlozitClick();
+    QVERIFY(!form->Modified);
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.contains(Note));
+    QVERIFY(saved.contains(pngHex()));
+    QVERIFY(m_dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestRichContent)

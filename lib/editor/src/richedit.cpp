@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,6 +36,11 @@ constexpr int MinBulletOffset = 10;
 
 bool isStructureMarker(char16_t c) {
     return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1;
+}
+
+// Characters that QTextCursor::insertText turns into paragraph or frame boundaries.
+bool breaksParagraph(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1;
 }
 
 // Edits that touch most of a shown document (loading, mapping every character, reformatting
@@ -399,51 +405,122 @@ void RichEdit::mapSelectedText(QString (*map)(const QString&), bool canUndo) {
         const QTextTableCell cell = table->cellAt(pos);
         return std::tuple(frame, cell.row(), cell.column());
     };
-    bool crosses = false;
+    bool crosses = sel.hasComplexSelection();
     const auto first = place(start);
-    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
-        if (place(qMin(end, qMax(start, b.position()))) != first) {
-            crosses = true;
-            break;
-        }
-    }
-    if (!crosses && !sel.hasComplexSelection()) {
-        replaceSelection(map(selectedPlainText()), canUndo);
-        return;
-    }
+    for (QTextBlock b = document()->findBlock(start); !crosses && b.isValid() && b.position() <= end;
+         b = b.next())
+        crosses = place(qMin(end, qMax(start, b.position()))) != first;
+    // A selection inside one paragraph chain goes back as plain text: all of it in the one
+    // format text typed at the caret would get. Paragraphs stay as they are (their formats,
+    // bullets and numbers), and so do pictures and other objects: only letters change, in
+    // place, so that no paragraph is taken out of its list and put back (which costs seconds
+    // on a long list). Across cells each piece keeps its own format.
+    const bool flatten = !crosses;
+    QTextCharFormat chars = sel.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
     struct Piece {
         int pos;
         QString text;
         QTextCharFormat format;
     };
     std::vector<Piece> pieces;
+    std::vector<int> objects; // positions of the objects in the selection, which keep their format
     for (const auto& [rangeStart, rangeEnd] : ranges) {
         for (QTextBlock b = document()->findBlock(rangeStart); b.isValid() && b.position() < rangeEnd;
              b = b.next()) {
+            // Consecutive text fragments of a paragraph form one run when the format is
+            // flattened anyway (fewer, longer rewrites); an object ends a run.
+            int runStart = -1;
+            QString run;
+            const auto endRun = [&] {
+                if (runStart < 0)
+                    return;
+                const QString mapped = map(run);
+                if (mapped.size() == run.size()) {
+                    qsizetype i = 0, j = run.size();
+                    while (i < j && mapped.at(i) == run.at(i))
+                        ++i;
+                    while (j > i && mapped.at(j - 1) == run.at(j - 1))
+                        --j;
+                    // Written back in pieces around characters that writing would turn
+                    // into paragraph ends (a stray CR kept from a file).
+                    for (qsizetype k = i; k < j;) {
+                        qsizetype e = k;
+                        while (e < j && !breaksParagraph(mapped.at(e).unicode()))
+                            ++e;
+                        if (e > k)
+                            pieces.push_back({runStart + int(k), mapped.mid(k, e - k), chars});
+                        k = e + 1;
+                    }
+                }
+                runStart = -1;
+                run.clear();
+            };
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
                 const int from = qMax(rangeStart, frag.position());
                 const int to = qMin(rangeEnd, frag.position() + frag.length());
                 if (from >= to)
                     continue;
+                if (frag.charFormat().objectType() != QTextFormat::NoObject) {
+                    endRun();
+                    for (int pos = from; pos < to; ++pos)
+                        objects.push_back(pos);
+                    continue;
+                }
                 const QString text = frag.text().mid(from - frag.position(), to - from);
+                if (flatten) {
+                    if (runStart < 0)
+                        runStart = from;
+                    run += text;
+                    continue;
+                }
                 const QString mapped = map(text);
                 if (mapped != text && mapped.size() == text.size())
                     pieces.push_back({from, mapped, frag.charFormat()});
             }
+            endRun();
         }
     }
-    QTextCursor c(document());
-    c.beginEditBlock();
-    for (const Piece& p : pieces) {
-        c.setPosition(p.pos);
-        c.setPosition(p.pos + int(p.text.size()), QTextCursor::KeepAnchor);
-        c.insertText(p.text, p.format);
+    const bool large = end - start > BulkEditChars;
+    BusyScope busy(this, large);
+    {
+        LayoutPause pause(document(), large);
+        QTextCursor c(document());
+        c.beginEditBlock();
+        for (const Piece& p : pieces) {
+            c.setPosition(p.pos);
+            c.setPosition(p.pos + int(p.text.size()), QTextCursor::KeepAnchor);
+            c.insertText(p.text, p.format);
+        }
+        if (flatten) {
+            // The paragraph ends inside the selection take the format too (it is the format
+            // of the paragraph that follows each of them): only objects keep theirs.
+            int from = start;
+            objects.push_back(end);
+            for (const int object : objects) {
+                if (object > from) {
+                    c.setPosition(from);
+                    c.setPosition(object, QTextCursor::KeepAnchor);
+                    c.setCharFormat(chars);
+                }
+                from = object + 1;
+            }
+        }
+        c.endEditBlock();
+        if (large) {
+            // The caret goes behind the text while the layout is paused and the view stays
+            // where it was: showing the caret at the end of a long selection would make Qt
+            // lay out all the text before it at once (seconds on a long text) instead of
+            // in idle time.
+            const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+            setCaret(end);
+            horizontalScrollBar()->setValue(x);
+            verticalScrollBar()->setValue(y);
+        }
     }
-    c.endEditBlock();
-    QTextCursor caret = textCursor();
-    caret.setPosition(end);
-    setTextCursor(caret);
+    if (!large)
+        setCaret(end);
     if (!canUndo)
         document()->clearUndoRedoStacks();
 }

@@ -75,9 +75,10 @@ public:
     // (earlier steps are dropped too, since they refer to text that no longer exists).
     void replaceSelection(const QString& text, bool canUndo = true);
     // Replaces each selected character by what map makes of its text, keeping the length
-    // (case change). A selection inside one paragraph chain goes back as plain text in the
-    // format of the insertion point, as replaceSelection does; one that crosses table cells
-    // is rewritten piece by piece in place, so that no cell loses its text or its place.
+    // (case change). A selection inside one paragraph chain goes back as plain text: all of
+    // it takes the format of the insertion point, as with replaceSelection, while paragraphs
+    // keep their own formats, lists and objects (pictures, fields) in it stay; one that crosses
+    // table cells is rewritten piece by piece in place, so that no cell loses its text or its place.
     void mapSelectedText(QString (*map)(const QString&), bool canUndo = true);
     int textLength() const; // length of the whole text as the window counts it (paragraph ends as one char)
 
