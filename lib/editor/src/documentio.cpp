@@ -5,6 +5,7 @@
 #include "brimlox/plaintext.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
+#include "brimlox/textdocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ bool isRtfPath(const QString& path) {
 }
 
 QString convert(const QString& in, const QString& out) {
-    QTextDocument doc;
+    TextDocument doc;
     const QString err = loadFile(in, !isRtfPath(in), &doc);
     if (!err.isEmpty())
         return err;

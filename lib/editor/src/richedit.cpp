@@ -4,10 +4,12 @@
 #include "brimlox/keptcontent.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
+#include "brimlox/textdocument.h"
 #include "brimlox/viewzoom.h"
 #include "displaylines.h"
 #include "plaintextlayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -107,6 +109,12 @@ constexpr int BulkEditChars = 200000;
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
+    // A document whose lists stay cheap however long they are (see TextDocument), set up as
+    // QTextEdit sets up its own.
+    auto* doc = new TextDocument(this);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    doc->documentLayout()->setPaintDevice(viewport());
     setAcceptRichText(true);
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -148,6 +156,10 @@ void RichEdit::onUndoCommandAdded() {
 }
 
 void RichEdit::undo() {
+    // Nothing to take back changes nothing: Qt would still bring the caret into view, which
+    // after a bulk edit lays out all the text before it.
+    if (!document()->isUndoAvailable())
+        return;
     const int step = document()->availableUndoSteps();
     const bool bulk = std::find(m_bulkSteps.begin(), m_bulkSteps.end(), step) != m_bulkSteps.end();
     BusyScope busy(this, bulk);

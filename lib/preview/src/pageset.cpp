@@ -2,6 +2,7 @@
 
 #include "brimlox/keptcontent.h"
 #include "brimlox/pagesink.h"
+#include "brimlox/textdocument.h"
 
 #include "blockscaling.h"
 
@@ -112,7 +113,8 @@ void PageSet::clear() {
 }
 
 void PageSet::layout(const QTextDocument& source, int dpi) {
-    layoutTaking(std::unique_ptr<QTextDocument>(source.clone()), dpi);
+    // A copy whose long lists are as cheap to build as the editor's own (see TextDocument).
+    layoutTaking(std::unique_ptr<QTextDocument>(TextDocument::copyOf(&source)), dpi);
 }
 
 namespace {
