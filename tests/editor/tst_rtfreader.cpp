@@ -641,6 +641,10 @@ void TestRtfReader::superscriptSubscriptHighlight() {
     QCOMPARE(formatAt(doc, 3).verticalAlignment(), QTextCharFormat::AlignNormal);
     QCOMPARE(formatAt(doc, 4).verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(formatAt(doc, 5).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    // How far \up and \dn move the text is kept for writing back; \super has no amount.
+    QCOMPARE(formatAt(doc, 4).intProperty(brimlox::paraformat::CharRaise), 6);
+    QCOMPARE(formatAt(doc, 5).intProperty(brimlox::paraformat::CharRaise), -6);
+    QVERIFY(!formatAt(doc, 1).hasProperty(brimlox::paraformat::CharRaise));
     QCOMPARE(formatAt(doc, 6).background().color(), QColor(255, 255, 0));
     QVERIFY(!formatAt(doc, 6).boolProperty(brimlox::paraformat::CharShading));
     QCOMPARE(formatAt(doc, 7).background().color(), QColor(0, 255, 0));

@@ -106,6 +106,10 @@ void TestRtfWriter::characterRuns_data() {
     // Raised and lowered runs are groups of their own, so no reader takes them as lasting.
     QTest::newRow("superscript") << 6 << QByteArray("{\\plain\\f0\\fs24\\super x}\\par");
     QTest::newRow("subscript") << 7 << QByteArray("{\\plain\\f0\\fs24\\sub x}\\par");
+    // Text read as moved by an amount is written with it, unless it now goes the other way.
+    QTest::newRow("raised by 3 points") << 8 << QByteArray("{\\plain\\f0\\fs24\\up6 x}\\par");
+    QTest::newRow("lowered by 2 points") << 9 << QByteArray("{\\plain\\f0\\fs24\\dn4 x}\\par");
+    QTest::newRow("amount of the other way") << 10 << QByteArray("{\\plain\\f0\\fs24\\super x}\\par");
 }
 
 void TestRtfWriter::characterRuns() {
@@ -119,9 +123,11 @@ void TestRtfWriter::characterRuns() {
     f.setFontItalic(what == 1 || what == 5);
     f.setFontUnderline(what == 2 || what == 5);
     f.setFontStrikeOut(what == 3 || what == 5);
-    if (what == 6 || what == 7)
-        f.setVerticalAlignment(what == 6 ? QTextCharFormat::AlignSuperScript
-                                         : QTextCharFormat::AlignSubScript);
+    if (what >= 6)
+        f.setVerticalAlignment(what == 6 || what == 8 || what == 10 ? QTextCharFormat::AlignSuperScript
+                                                                    : QTextCharFormat::AlignSubScript);
+    if (what >= 8)
+        f.setProperty(paraformat::CharRaise, what == 8 ? 6 : -4);
     QTextCursor(&doc).insertText(QStringLiteral("x"), f);
     const QByteArray out = RtfWriter::write(&doc);
     QVERIFY2(out.contains(rtf), out.constData());

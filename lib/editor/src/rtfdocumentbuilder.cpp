@@ -133,6 +133,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     if (p.vertical != 0)
         f.setVerticalAlignment(p.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                               : QTextCharFormat::AlignSubScript);
+    if (p.raise != 0)
+        f.setProperty(paraformat::CharRaise, p.raise);
     if (p.background > 0 && static_cast<size_t>(p.background) < m_colours.size()) {
         if (const auto& c = m_colours[static_cast<size_t>(p.background)]) {
             f.setBackground(*c);

@@ -489,19 +489,25 @@ void Parser::controlWord(const Token& t) {
 
     case Word::Super:
         s.ch.vertical = 1;
+        s.ch.raise = 0;
         return;
     case Word::Sub:
         s.ch.vertical = -1;
+        s.ch.raise = 0;
         return;
     case Word::NoSuperSub:
         s.ch.vertical = 0;
+        s.ch.raise = 0;
         return;
     case Word::Up:
-        s.ch.vertical = !has || param != 0 ? 1 : 0;
+    case Word::Dn: {
+        // The amount is kept for writing back; without one it is 3 points.
+        const int amount = has ? qBound(-MaxHalfPoints, param, MaxHalfPoints) : 6;
+        const int raise = w == Word::Up ? amount : -amount;
+        s.ch.vertical = raise > 0 ? 1 : raise < 0 ? -1 : 0;
+        s.ch.raise = raise;
         return;
-    case Word::Dn:
-        s.ch.vertical = !has || param != 0 ? -1 : 0;
-        return;
+    }
     case Word::Highlight:
         s.ch.background = has ? qMax(0, param) : 0;
         s.ch.shading = false;

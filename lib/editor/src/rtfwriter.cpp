@@ -107,6 +107,7 @@ struct CharKey {
     int color = 0; // 0 = automatic colour
     bool bold = false, italic = false, underline = false, strike = false;
     signed char vertical = 0; // 1 superscript, -1 subscript
+    int raise = 0;            // half-points up (> 0) or down (< 0), 0 = \super, \sub
     int background = 0;       // colour index, 0 = none
     bool shading = false;     // background written as shading instead of highlight
     bool operator==(const CharKey&) const = default;
@@ -182,6 +183,9 @@ private:
             k.vertical = 1;
         else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
             k.vertical = -1;
+        // An amount read with the text, while it still goes the same way.
+        if (const int raise = f.intProperty(paraformat::CharRaise); raise * k.vertical > 0)
+            k.raise = raise;
         if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
             k.background = colorIndex(f.background().color().rgb());
             k.shading = f.boolProperty(paraformat::CharShading);
@@ -358,7 +362,11 @@ private:
             out += "\\ul";
         if (k.strike)
             out += "\\strike";
-        if (k.vertical)
+        if (k.raise > 0)
+            out += "\\up" + QByteArray::number(k.raise);
+        else if (k.raise < 0)
+            out += "\\dn" + QByteArray::number(-k.raise);
+        else if (k.vertical)
             out += k.vertical > 0 ? "\\super" : "\\sub";
         if (k.background)
             out += (k.shading ? "\\chcbpat" : "\\highlight") + QByteArray::number(k.background);

@@ -39,6 +39,8 @@ enum Property : int {
     ListNumber = QTextFormat::UserProperty + 6,
     ListLevel = QTextFormat::UserProperty + 7,
     ListStart = QTextFormat::UserProperty + 8,
+    // Raised or lowered text (\up, \dn) moved by a given amount: half-points, up > 0, down < 0.
+    CharRaise = QTextFormat::UserProperty + 9,
 };
 inline constexpr int BarTab = 0x100;
 
