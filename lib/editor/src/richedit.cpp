@@ -115,6 +115,9 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     doc->setDefaultFont(font());
     setDocument(doc);
     doc->documentLayout()->setPaintDevice(viewport());
+    // No layout until the editor is shown and knows its width (a file opened at start-up
+    // would otherwise be laid out for a width it never has).
+    doc->setPageSize(QSizeF(0, 0));
     setAcceptRichText(true);
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
