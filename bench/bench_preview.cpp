@@ -7,6 +7,7 @@
 #include "brimlox/documentio.h"
 #include "brimlox/pageview.h"
 #include "brimlox/printerpagesink.h"
+#include "brimlox/textdocument.h"
 #include "brimlox/thumbnailstrip.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ void benchFile(const QString& path) {
     std::printf("%s (%lld bytes)\n", qPrintable(QFileInfo(path).fileName()),
                 static_cast<long long>(QFileInfo(path).size()));
     Timer t;
-    QTextDocument doc;
+    brimlox::TextDocument doc; // the kind of document the editor holds
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     doc.setDefaultFont(font);
