@@ -327,6 +327,11 @@ void TestKeptContent::sectionsKeepTheirGroups() {
             QCOMPARE(visibleText(again), text);
         }
     }
+    // Made plain, the document keeps no section of its own.
+    kept::dropAll(&again);
+    const QByteArray plain = RtfWriter::write(&again);
+    QVERIFY2(!plain.contains("\\sect") && !plain.contains("\\header") && !plain.contains("\\footer"),
+             plain.constData());
 }
 
 void TestKeptContent::links_data() {
