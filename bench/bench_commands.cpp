@@ -11,6 +11,7 @@
 #include "notes.h"
 #include "replacedialog.h"
 #include "textcommands.h"
+#include "benchclock.h"
 
 #include "brimlox/speller.h"
 #include "brimlox/spellhighlighter.h"
@@ -56,17 +57,6 @@ public:
     bool print(QWidget*, QPrinter*, PrintRequest&) override { return false; }
     void openUrl(const QUrl&) override {}
 };
-
-double ms(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
-// CPU time of the process: on a machine shared with other jobs it varies far less than wall time.
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 QString cpuNote(double startCpu, int divisor = 1) {
     return QStringLiteral("cpu %1 ms").arg((cpuMs() - startCpu) / divisor, 0, 'f', 2);

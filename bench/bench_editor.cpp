@@ -10,6 +10,8 @@
 #include "brimlox/rtfreader.h"
 #include "brimlox/rtfwriter.h"
 
+#include "benchclock.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,10 +31,6 @@
 using namespace brimlox;
 
 namespace {
-
-double ms(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -12,6 +12,8 @@
 #include "brimlox/spellhighlighter.h"
 #include "brimlox/wordscanner.h"
 
+#include "benchclock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,16 +26,6 @@
 #include <vector>
 
 namespace {
-
-double ms(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 void row(const char* what, double wall, double cpu, const QString& note = {}) {
     std::printf("%-60s %10.2f ms wall %10.2f ms cpu  %s\n", what, wall, cpu, qPrintable(note));
