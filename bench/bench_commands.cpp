@@ -7,11 +7,11 @@
 // Without a document one is generated with the shared gen_docs.py (10 MB of RTF).
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 
+#include "benchclock.h"
 #include "finddialog.h"
 #include "notes.h"
 #include "replacedialog.h"
 #include "textcommands.h"
-#include "benchclock.h"
 
 #include "brimlox/speller.h"
 #include "brimlox/spellhighlighter.h"
@@ -403,40 +403,34 @@ void benchWholeDocumentCommands(SilentDialogs& dialogs, const QString& path) {
     layOutFully(*form);
     TForm1& f = *form;
     std::printf("-- every command over the whole document (select all first)\n");
-    timeCommand(
-        f, "bullets on", [&f] { f.RichEdit1->setParaBullet(true); }, true);
-    timeCommand(
-        f, "bullets on again (kept for the next rows)", [&f] { f.RichEdit1->setParaBullet(true); }, false);
-    timeCommand(
-        f, "bullets off", [&f] { f.RichEdit1->setParaBullet(false); }, true);
-    timeCommand(
-        f, "alignment: centre", [&f] { f.btnCentrovatClick(); }, true);
-    timeCommand(
-        f, "indent: one step more", [&f] { f.btnZvacsitClick(); }, true);
-    timeCommand(
-        f, "font (Times New Roman 14)", [&f] { f.mnuFontClick(); }, true);
-    timeCommand(
-        f, "colour", [&f] { f.mnuFarbaClick(); }, true);
-    timeCommand(
-        f, "bold", [&f] { f.mnuTucneClick(); }, true);
-    timeCommand(
-        f, "italic", [&f] { f.mnuKurzivaClick(); }, true);
-    timeCommand(
-        f, "underline", [&f] { f.mnuPodciarknuteClick(); }, true);
-    timeCommand(
-        f, "upper case (bulleted)", [&f] { f.mnuVelkeClick(); }, false);
-    timeCommand(
-        f, "lower case (bulleted)", [&f] { f.mnuMaleClick(); }, false);
-    timeCommand(
-        f, "Replace All \"a\" -> \"\u00e4\" in RTF mode (bulleted)",
-        [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true);
-    timeCommand(
-        f, "switch to TXT (bulleted)", [&f] { f.mnuTXTClick(); }, false);
-    timeCommand(
-        f, "Replace All \"a\" -> \"\u00e4\" in TXT mode",
-        [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true);
-    timeCommand(
-        f, "switch back to RTF", [&f] { f.mnuRTFClick(); }, false);
+    // Each command in turn; "undo" rows also time taking it back.
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool undo;
+    };
+    const Step steps[] = {
+        {"bullets on", [&f] { f.RichEdit1->setParaBullet(true); }, true},
+        {"bullets on again (kept for the next rows)", [&f] { f.RichEdit1->setParaBullet(true); }, false},
+        {"bullets off", [&f] { f.RichEdit1->setParaBullet(false); }, true},
+        {"alignment: centre", [&f] { f.btnCentrovatClick(); }, true},
+        {"indent: one step more", [&f] { f.btnZvacsitClick(); }, true},
+        {"font (Times New Roman 14)", [&f] { f.mnuFontClick(); }, true},
+        {"colour", [&f] { f.mnuFarbaClick(); }, true},
+        {"bold", [&f] { f.mnuTucneClick(); }, true},
+        {"italic", [&f] { f.mnuKurzivaClick(); }, true},
+        {"underline", [&f] { f.mnuPodciarknuteClick(); }, true},
+        {"upper case (bulleted)", [&f] { f.mnuVelkeClick(); }, false},
+        {"lower case (bulleted)", [&f] { f.mnuMaleClick(); }, false},
+        {"Replace All \"a\" -> \"\u00e4\" in RTF mode (bulleted)",
+         [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true},
+        {"switch to TXT (bulleted)", [&f] { f.mnuTXTClick(); }, false},
+        {"Replace All \"a\" -> \"\u00e4\" in TXT mode",
+         [&f] { replaceAllThroughDialog(f, QStringLiteral("a"), QStringLiteral("\u00e4")); }, true},
+        {"switch back to RTF", [&f] { f.mnuRTFClick(); }, false},
+    };
+    for (const Step& step : steps)
+        timeCommand(f, step.name, step.run, step.undo);
     closeWindow(form);
 
     form = openWindow(dialogs, path);

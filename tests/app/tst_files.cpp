@@ -91,6 +91,9 @@ private slots:
 private:
     std::unique_ptr<TForm1> startWithFile(const QString& name, const QByteArray& content);
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The window shows the file name as opened, unchanged, in the mode and with the text expected.
+    void expectOpened(TForm1* form, const QString& name, bool rtfMode, const QString& text,
+                      const QString& saveFilter);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedDialogs m_dialogs;
@@ -120,6 +123,18 @@ std::unique_ptr<TForm1> TestFiles::startWithFile(const QString& name, const QByt
 
 // ---------------------------------------------------------------------------------------
 // The save-changes query, asked by each of its four callers
+
+void TestFiles::expectOpened(TForm1* form, const QString& name, bool rtfMode, const QString& text,
+                             const QString& saveFilter) {
+    QCOMPARE(form->FileName, name);
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + name);
+    QCOMPARE(form->isRtfMode(), rtfMode);
+    QCOMPARE(form->RichEdit1->plainTextMode(), !rtfMode);
+    QCOMPARE(form->RichEdit1->toPlainText(), text);
+    QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->SaveDialog1.filter, saveFilter);
+}
 
 void TestFiles::saveQuestionBranches_data() {
     QTest::addColumn<int>("caller");
@@ -371,15 +386,10 @@ void TestFiles::openByFilter() {
     QCOMPARE(m_dialogs.openRequests[0].filterIndex, 1);
     QVERIFY(m_dialogs.messages.isEmpty());
     const QString name = path(expectedName);
-    QCOMPARE(form->FileName, name);
-    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + name);
-    QCOMPARE(form->isRtfMode(), rtfMode);
-    QCOMPARE(form->RichEdit1->plainTextMode(), !rtfMode);
-    QCOMPARE(form->RichEdit1->toPlainText(), expectedText);
-    QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
+    expectOpened(form.get(), name, rtfMode, expectedText, saveFilter);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(form->panelText(1), rtfMode ? QStringLiteral(" RTF") : QStringLiteral(" TXT"));
-    QVERIFY(!form->Modified);
-    QCOMPARE(form->SaveDialog1.filter, saveFilter);
     QCOMPARE(form->SaveDialog1.defaultExt, saveDefaultExt);
     QCOMPARE(form->SaveDialog1.fileName, name);
     QCOMPARE(form->RichEdit1->viewport()->cursor().shape(), Qt::IBeamCursor);
@@ -925,16 +935,20 @@ void TestFiles::dropOpensByExtension_data() {
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<QString>("saveFilter");
 
-    QTest::newRow("RTF file onto the text") << "a.rtf" << kRtfHello << true << true << "Hello world" << kRtfFilter;
+    QTest::newRow("RTF file onto the text")
+        << "a.rtf" << kRtfHello << true << true << "Hello world" << kRtfFilter;
     QTest::newRow("RTF file onto the status bar")
         << "a.rtf" << kRtfHello << false << true << "Hello world" << kRtfFilter;
-    QTest::newRow("upper-case RTF extension") << "K.RTF" << kRtfHello << true << true << "Hello world" << kRtfFilter;
-    QTest::newRow("text file") << "b.txt" << QByteArray("plain b") << true << false << "plain b" << kTxtFilter;
+    QTest::newRow("upper-case RTF extension")
+        << "K.RTF" << kRtfHello << true << true << "Hello world" << kRtfFilter;
+    QTest::newRow("text file") << "b.txt" << QByteArray("plain b") << true << false << "plain b"
+                               << kTxtFilter;
     QTest::newRow("RTF content in a text file shows its source")
         << "c.txt" << kRtfHello << true << false << QString::fromLatin1(kRtfHello) << kTxtFilter;
-    QTest::newRow("other extension kept") << "d.log" << QByteArray("log line") << false << false << "log line"
-                                          << kTxtFilter;
-    QTest::newRow("no extension") << "README" << QByteArray("read me") << true << false << "read me" << kTxtFilter;
+    QTest::newRow("other extension kept")
+        << "d.log" << QByteArray("log line") << false << false << "log line" << kTxtFilter;
+    QTest::newRow("no extension") << "README" << QByteArray("read me") << true << false << "read me"
+                                  << kTxtFilter;
 }
 
 void TestFiles::dropOpensByExtension() {
@@ -961,14 +975,9 @@ void TestFiles::dropOpensByExtension() {
     QVERIFY(m_dialogs.messages.isEmpty()); // nothing changed, so nothing to ask
     QVERIFY(m_dialogs.openRequests.isEmpty());
     const QString name = path(onDisk);
-    QCOMPARE(form->FileName, name);
-    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + name);
-    QCOMPARE(form->isRtfMode(), rtfMode);
-    QCOMPARE(form->RichEdit1->plainTextMode(), !rtfMode);
-    QCOMPARE(form->RichEdit1->toPlainText(), expectedText);
-    QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
-    QVERIFY(!form->Modified);
-    QCOMPARE(form->SaveDialog1.filter, saveFilter);
+    expectOpened(form.get(), name, rtfMode, expectedText, saveFilter);
+    if (QTest::currentTestFailed())
+        return;
     // The next Open starts where the dropped file came from.
     QCOMPARE(QDir(form->OpenDialog1.initialDir), QDir(m_dir->path()));
     QCOMPARE(readFile(name), content); // opening never writes
@@ -1003,7 +1012,8 @@ void TestFiles::dropAsksToSaveFirst() {
     QCOMPARE(m_dialogs.messages[0].text, saveQuestion(path("mine.txt")));
     QCOMPARE(readFile(path("mine.txt")), saved ? QByteArray("mine more") : QByteArray("mine"));
     QCOMPARE(form->FileName, path(opened ? "dropped.txt" : "mine.txt"));
-    QCOMPARE(form->RichEdit1->toPlainText(), opened ? QStringLiteral("dropped") : QStringLiteral("mine more"));
+    QCOMPARE(form->RichEdit1->toPlainText(),
+             opened ? QStringLiteral("dropped") : QStringLiteral("mine more"));
     QCOMPARE(form->Modified, !opened);
 }
 

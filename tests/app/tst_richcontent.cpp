@@ -28,11 +28,6 @@ QByteArray pngHex() {
     return png.toHex();
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QByteArray Header = "{\\header\\pard Firma s.r.o.\\par}";
 const QByteArray Note = "{\\footnote\\pard\\plain{\\super\\chftn} Zdroj.}";
 
@@ -78,7 +73,7 @@ void TestRichContent::editAndSaveKeepsEverything() {
     c.removeSelectedText();
     form->mnuUlozitClick();
     QVERIFY(!form->Modified);
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = readFile(path);
     QVERIFY(saved.contains(Header));
     QVERIFY(saved.contains(Note));
     QVERIFY(saved.contains("\\paperw11906"));
@@ -133,7 +128,7 @@ void TestRichContent::caseChangeKeepsItems() {
     QTEST(form->RichEdit1->document()->toPlainText(), "text");
     form->mnuUlozitClick();
     QVERIFY(!form->Modified);
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = readFile(path);
     QVERIFY(saved.contains(Note));
     QVERIFY(saved.contains(pngHex()));
     QVERIFY(m_dialogs.messages.isEmpty());
