@@ -1,13 +1,17 @@
 // The editor's document keeps its lists with its own bookkeeping: every edit here is made on
 // it and on a plain QTextDocument side by side, and both must show the same members in the
 // same order with the same numbers, after the edit, after its undo and after its redo.
+#include "docstructure.h"
+
 #include "brimlox/keptcontent.h"
 #include "brimlox/textdocument.h"
 
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <functional>
@@ -59,6 +63,46 @@ QString describe(QTextDocument* doc) {
     return out.join(QLatin1Char(' '));
 }
 
+// Every paragraph's format, its first character's format and its pieces of text with their
+// formats, without the numbers Qt gives lists and tables inside one document.
+QList<QTextFormat> formatsOf(QTextDocument* doc) {
+    QList<QTextFormat> out;
+    const auto add = [&out](QTextFormat f) {
+        f.clearProperty(QTextFormat::ObjectIndex);
+        out << f;
+    };
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        add(b.blockFormat());
+        add(b.charFormat());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat text;
+            text.setProperty(QTextFormat::UserProperty, it.fragment().text());
+            out << text;
+            add(it.fragment().charFormat());
+        }
+    }
+    return out;
+}
+
+// The pictures the text shows, each with the size of the image the document holds for it.
+QStringList picturesOf(QTextDocument* doc) {
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+                out << QStringLiteral("%1 %2x%3").arg(name).arg(image.width()).arg(image.height());
+            }
+    return out;
+}
+
+QTextList* numberedList(QTextCursor& c) {
+    QTextListFormat f;
+    f.setStyle(QTextListFormat::ListDecimal);
+    return c.createList(f);
+}
+
 QTextCursor at(QTextDocument* doc, int block) {
     return QTextCursor(doc->findBlockByNumber(block));
 }
@@ -77,6 +121,8 @@ private slots:
     void listsMatchQtsOwn_data();
     void listsMatchQtsOwn();
     void copyKeepsListsAndItems();
+    void copyIsTheSameDocument_data();
+    void copyIsTheSameDocument();
 };
 
 void TstTextDocument::listsMatchQtsOwn_data() {
@@ -193,6 +239,89 @@ void TstTextDocument::copyKeepsListsAndItems() {
     const QTextCharFormat f = last.charFormat();
     QVERIFY(brimlox::kept::isKept(f));
     QCOMPARE(brimlox::kept::rtfOf(copy.get(), f), item.rtf);
+}
+
+void TstTextDocument::copyIsTheSameDocument_data() {
+    QTest::addColumn<Edit>("make");
+    QTest::newRow("empty, with a centred bold paragraph") << Edit([](QTextDocument* d) {
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        QTextCursor c(d);
+        c.setBlockFormat(centred);
+        c.setBlockCharFormat(bold);
+    });
+    QTest::newRow("a numbered list of 3000 paragraphs") << Edit([](QTextDocument* d) {
+        QList<int> all;
+        for (int i = 0; i < 3000; ++i)
+            all << i;
+        build(d, 3000, all, {});
+    });
+    QTest::newRow("the first paragraph empty and numbered") << Edit([](QTextDocument* d) {
+        QTextCursor c(d);
+        QTextList* list = numberedList(c);
+        for (const char* text : {"second", "", "fourth"}) {
+            c.insertBlock();
+            c.insertText(QString::fromLatin1(text));
+            if (!c.block().textList())
+                list->add(c.block());
+        }
+    });
+    QTest::newRow("two lists interleaved, a table and a picture") << Edit([](QTextDocument* d) {
+        build(d, 8, {1, 3, 5, 7}, {0, 2, 4, 6});
+        QImage image(QSize(12, 7), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        d->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic1")), image);
+        QTextCursor c = at(d, 5);
+        c.movePosition(QTextCursor::EndOfBlock);
+        QTextImageFormat picture;
+        picture.setName(QStringLiteral("pic1"));
+        c.insertImage(picture);
+        c = at(d, 3);
+        c.movePosition(QTextCursor::EndOfBlock);
+        QTextTableFormat tf;
+        tf.setBorder(2);
+        QTextTable* table = c.insertTable(3, 3, tf);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                table->cellAt(r, col).firstCursorPosition().insertText(
+                    QStringLiteral("c%1%2").arg(r).arg(col));
+        table->mergeCells(1, 1, 2, 2);
+    });
+    QTest::newRow("one list on both sides of a table and inside it") << Edit([](QTextDocument* d) {
+        QTextCursor c(d);
+        c.insertText(QStringLiteral("one"));
+        QTextList* list = numberedList(c);
+        c.insertBlock();
+        c.insertText(QStringLiteral("two"));
+        QTextTable* table = c.insertTable(2, 2);
+        QTextCursor cell = table->cellAt(1, 0).firstCursorPosition();
+        cell.insertText(QStringLiteral("three"));
+        list->add(cell.block());
+        // A table in a cell of the table.
+        QTextTable* inner = table->cellAt(1, 1).firstCursorPosition().insertTable(1, 2);
+        inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("inner"));
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("four"));
+        list->add(c.block());
+    });
+}
+
+// The preview lays out a copy: it must show the same text, with every list as one list whose
+// numbers run on as in the editor, tables whole, and the pictures with their images.
+void TstTextDocument::copyIsTheSameDocument() {
+    QFETCH(Edit, make);
+    brimlox::TextDocument source;
+    make(&source);
+    std::unique_ptr<QTextDocument> copy(brimlox::TextDocument::copyOf(&source));
+    QCOMPARE(copy->toPlainText(), source.toPlainText());
+    QCOMPARE(copy->blockCount(), source.blockCount());
+    QCOMPARE(describe(copy.get()), describe(&source));
+    QCOMPARE(docstructure::of(*copy), docstructure::of(source));
+    QCOMPARE(formatsOf(copy.get()), formatsOf(&source));
+    QCOMPARE(picturesOf(copy.get()), picturesOf(&source));
+    QCOMPARE(copy->toHtml(), source.toHtml());
 }
 
 QTEST_MAIN(TstTextDocument)

@@ -8,6 +8,7 @@
 #include "brimlox/printerpagesink.h"
 #include "brimlox/richedit.h"
 #include "brimlox/rtfreader.h"
+#include "brimlox/textdocument.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -34,15 +35,22 @@ QByteArray pngPict(int widthTwips, int heightTwips) {
            QByteArray::number(heightTwips) + " " + png.toHex() + "}";
 }
 
-// The words of every page of the document printed to PDF.
-QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf) {
+enum class Pages { LaidOutDirectly, OfThePreviewsCopy };
+
+// The words of every page of the document printed to PDF: laid out as it was read, or as the
+// preview does it, from a copy of the document the editor holds.
+QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf, Pages how = Pages::LaidOutDirectly) {
     // Read as the program reads a file.
     const QString path = pdf + QStringLiteral(".rtf");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
         return {};
     file.close();
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc;
+    if (how == Pages::OfThePreviewsCopy)
+        doc = std::make_unique<TextDocument>();
+    else
+        doc = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     doc->setDefaultFont(font);
@@ -52,7 +60,10 @@ QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     PageSet pages;
-    pages.layoutTaking(std::move(doc), printer.resolution());
+    if (how == Pages::OfThePreviewsCopy)
+        pages.layout(*doc, printer.resolution());
+    else
+        pages.layoutTaking(std::move(doc), printer.resolution());
     PrinterPageSink sink(&printer, QStringLiteral("Job"));
     if (!pages.print(sink, 1, pages.pageCount(), 1).isEmpty())
         return {};
@@ -77,6 +88,7 @@ private slots:
     void picturesOnPages();
     void tablesSpacingAndTabsOnPages();
     void longTableGoesOnToTheNextPage();
+    void listNumbersRunOnAcrossPages();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -210,7 +222,8 @@ void TestPageLayout::longTableGoesOnToTheNextPage() {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par";
     constexpr int Rows = 120;
     for (int i = 0; i < Rows; ++i)
-        rtf += "\\trowd\\cellx2880\\cellx5760\\pard\\intbl Row" + QByteArray::number(i) + "\\cell x\\cell\\row";
+        rtf +=
+            "\\trowd\\cellx2880\\cellx5760\\pard\\intbl Row" + QByteArray::number(i) + "\\cell x\\cell\\row";
     rtf += "\\pard End\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QVERIFY(pages.size() >= 2);
@@ -229,6 +242,38 @@ void TestPageLayout::longTableGoesOnToTheNextPage() {
     }
     QCOMPARE(next, Rows);
     QVERIFY(find(pages.last(), QStringLiteral("End")));
+}
+
+void TestPageLayout::listNumbersRunOnAcrossPages() {
+    // One numbered list of 150 items over several pages, its first item empty; the preview
+    // prints from its copy of the editor's document.
+    QTemporaryDir dir;
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}"
+                     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                     "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                     "\\pard\\ls1\\fi-360\\li720\\f0\\fs24\\par";
+    constexpr int Items = 150;
+    for (int i = 2; i <= Items; ++i)
+        rtf += "\\pard\\ls1\\fi-360\\li720 Item" + QByteArray::number(i) + "\\par";
+    rtf += "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), Pages::OfThePreviewsCopy);
+    QVERIFY(pages.size() >= 3);
+    static const QRegularExpression number(QStringLiteral("^([0-9]+)\\.$"));
+    int expected = 1;
+    for (const auto& page : pages) {
+        for (int i = 0; i < page.size(); ++i) {
+            const auto m = number.match(page[i].text);
+            if (!m.hasMatch())
+                continue;
+            QCOMPARE(m.captured(1).toInt(), expected);
+            if (expected > 1) // the item's own text follows its number
+                QCOMPARE(i + 1 < page.size() ? page[i + 1].text : QString(),
+                         QStringLiteral("Item%1").arg(expected));
+            ++expected;
+        }
+    }
+    QCOMPARE(expected, Items + 1);
 }
 
 QTEST_MAIN(TestPageLayout)
