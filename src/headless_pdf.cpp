@@ -6,6 +6,7 @@
 #include "brimlox/filewriter.h"
 #include "brimlox/pageset.h"
 #include "brimlox/printerpagesink.h"
+#include "brimlox/textdocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,8 @@
 namespace brimlox {
 
 QString printToPdf(const QString& input, const QString& output, bool landscape, bool pageNumbers) {
-    auto doc = std::make_unique<QTextDocument>();
+    // The editor's kind of document: a long numbered list costs no more than plain text.
+    auto doc = std::make_unique<TextDocument>();
     // The editor's designed font, so a plain-text file comes out as the window shows it.
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
