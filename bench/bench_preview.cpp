@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -88,6 +89,13 @@ void benchFile(const QString& path) {
     view->setZoom(50);
     window.show();
     QCoreApplication::processEvents();
+
+    t.start();
+    {
+        const std::unique_ptr<QTextDocument> copy(brimlox::TextDocument::copyOf(&doc));
+        report("the preview's copy alone (part of entering)", t,
+               QStringLiteral("%1 chars").arg(copy->characterCount()));
+    }
 
     QPrinter printer(QPrinter::HighResolution);
     t.start();
