@@ -289,6 +289,18 @@ void TstTextDocument::copyIsTheSameDocument_data() {
                     QStringLiteral("c%1%2").arg(r).arg(col));
         table->mergeCells(1, 1, 2, 2);
     });
+    QTest::newRow("a table first, a numbered picture last") << Edit([](QTextDocument* d) {
+        QTextCursor c(d);
+        c.insertTable(2, 1)->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+        c.movePosition(QTextCursor::End);
+        QImage image(QSize(3, 4), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        d->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic2")), image);
+        numberedList(c);
+        QTextImageFormat picture;
+        picture.setName(QStringLiteral("pic2"));
+        c.insertImage(picture);
+    });
     QTest::newRow("one list on both sides of a table and inside it") << Edit([](QTextDocument* d) {
         QTextCursor c(d);
         c.insertText(QStringLiteral("one"));

@@ -17,7 +17,9 @@ class TextDocument : public QTextDocument {
 public:
     explicit TextDocument(QObject* parent = nullptr);
 
-    // A copy of doc as QTextDocument::clone makes it, as a TextDocument.
+    // A copy of doc as QTextDocument::clone makes it, as a TextDocument, made in one pass: each
+    // list, table and frame of doc is one object in the copy, and the pictures and kept items
+    // its text names go along. Unlike clone, an empty first paragraph keeps its formats.
     static TextDocument* copyOf(const QTextDocument* doc, QObject* parent = nullptr);
 
 protected:
