@@ -1,6 +1,7 @@
 #include "displaylines.h"
 
 #include "plaintextlayout.h"
+#include "richflowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -117,6 +118,8 @@ int DisplayLines::lineFromChar(int pos) {
     // The plain-text layout keeps the line counts itself, laid out or estimated.
     if (const auto* plain = qobject_cast<const PlainTextLayout*>(m_doc->documentLayout()))
         return plain->lineFromPosition(pos);
+    if (const auto* flow = qobject_cast<const RichFlowLayout*>(m_doc->documentLayout()))
+        return flow->lineFromPosition(pos);
     checkLayoutKey();
     QTextBlock b = m_doc->findBlock(pos);
     if (!b.isValid())
@@ -135,6 +138,8 @@ int DisplayLines::lineFromChar(int pos) {
 int DisplayLines::lineIndex(int line) {
     if (const auto* plain = qobject_cast<const PlainTextLayout*>(m_doc->documentLayout()))
         return plain->positionOfLine(line);
+    if (const auto* flow = qobject_cast<const RichFlowLayout*>(m_doc->documentLayout()))
+        return flow->positionOfLine(line);
     checkLayoutKey();
     if (line < 0)
         return -1;

@@ -8,6 +8,7 @@
 #include "brimlox/viewzoom.h"
 #include "displaylines.h"
 #include "plaintextlayout.h"
+#include "richflowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
@@ -114,6 +115,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     auto* doc = new TextDocument(this);
     doc->setDefaultFont(font());
     setDocument(doc);
+    doc->setDocumentLayout(new RichFlowLayout(doc));
     doc->documentLayout()->setPaintDevice(viewport());
     // No layout until the editor is shown and knows its width (a file opened at start-up
     // would otherwise be laid out for a width it never has).
@@ -124,6 +126,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     m_lines = new DisplayLines(document(), this);
     kept::install(document());
     m_zoom = new ViewZoom(this);
+    followLayout();
     // The page is paper: white, with black automatic text, also on a dark desktop, so the
     // document shows as it prints. Roles set here are kept when the desktop's palette changes.
     QPalette paper = palette();
@@ -150,6 +153,13 @@ void RichEdit::onContentsChange(int /*from*/, int removed, int added) {
     // recorded is the one that made this change.
     if (document()->isUndoRedoEnabled() && std::max(removed, added) > BulkEditChars)
         m_bulkSteps.push_back(document()->availableUndoSteps());
+    // A table came or went: the other rich layout takes over once the edit is done.
+    if (!m_plainText && !m_layoutCheckQueued &&
+        RichFlowLayout::suits(document()) !=
+            bool(qobject_cast<RichFlowLayout*>(document()->documentLayout()))) {
+        m_layoutCheckQueued = true;
+        QMetaObject::invokeMethod(this, &RichEdit::chooseRichLayout, Qt::QueuedConnection);
+    }
 }
 
 void RichEdit::onUndoCommandAdded() {
@@ -194,17 +204,53 @@ void RichEdit::setPlainTextMode(bool on) {
         return;
     if (!on && plaintext::hasJoinedLines(doc))
         splitJoinedLines();
-    const QVariant cursorWidth = doc->documentLayout()->property("cursorWidth");
-    // The document owns its layout and deletes the old one; without one it makes a new
-    // rich-text layout when asked.
     if (on)
-        doc->setDocumentLayout(new PlainTextLayout(doc));
+        useLayout(new PlainTextLayout(doc));
     else
-        doc->setDocumentLayout(nullptr);
-    kept::install(doc); // the new rich layout draws pictures, footnote marks and boxes too
+        chooseRichLayout();
+}
+
+void RichEdit::chooseRichLayout() {
+    // Paragraphs alone get the layout that stays fast however long the text is; tables
+    // need Qt's.
+    m_layoutCheckQueued = false;
+    if (m_plainText)
+        return;
+    QTextDocument* doc = document();
+    const QAbstractTextDocumentLayout* current = doc->documentLayout();
+    const bool flow = RichFlowLayout::suits(doc);
+    const bool flowShown = qobject_cast<const RichFlowLayout*>(current) != nullptr;
+    const bool plainShown = qobject_cast<const PlainTextLayout*>(current) != nullptr;
+    if (flow == flowShown && !plainShown)
+        return;
+    useLayout(flow ? new RichFlowLayout(doc) : nullptr);
+}
+
+void RichEdit::useLayout(QAbstractTextDocumentLayout* layout) {
+    QTextDocument* doc = document();
+    const QVariant cursorWidth = doc->documentLayout()->property("cursorWidth");
+    // The document owns its layout and deletes the old one; without one it makes Qt's
+    // rich-text layout when asked.
+    doc->setDocumentLayout(layout);
+    doc->documentLayout()->setPaintDevice(viewport());
+    kept::install(doc); // the new layout draws pictures, footnote marks and boxes too
     doc->documentLayout()->setProperty("cursorWidth", cursorWidth);
+    followLayout();
     m_zoom->layoutReplaced();
     viewport()->update();
+}
+
+void RichEdit::followLayout() {
+    // Paragraphs above the view laid out in idle time may grow or shrink: the view moves with
+    // them, so the text shown stays where it is.
+    auto* flow = qobject_cast<RichFlowLayout*>(document()->documentLayout());
+    if (!flow)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    flow->setAnchor(bar->value());
+    connect(bar, &QScrollBar::valueChanged, flow, [flow](int value) { flow->setAnchor(value); });
+    connect(flow, &RichFlowLayout::grewAbove, this,
+            [bar](qreal delta) { bar->setValue(bar->value() + int(std::lround(delta))); });
 }
 
 QString RichEdit::loadFromFile(const QString& path) {
@@ -216,6 +262,7 @@ QString RichEdit::loadFromFile(const QString& path) {
     {
         LayoutPause pause(document());
         err = documentio::loadFile(path, m_plainText, document(), m_plainText);
+        chooseRichLayout();
     }
     m_diskPath = err.isEmpty() ? path : QString();
     m_diskStamp = err.isEmpty() ? stamp : FileStamp();

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QAbstractTextDocumentLayout;
 class QMimeData;
 class QTextCharFormat;
 class QTextBlockFormat;
@@ -201,6 +202,9 @@ private:
     void insertPlainText(QTextCursor& c, QString text);
     void insertPlainTextFrom(const QMimeData* source);
     void onUndoCommandAdded();
+    void chooseRichLayout();
+    void useLayout(QAbstractTextDocumentLayout* layout);
+    void followLayout();
 
     bool m_plainText = false;
     QList<QKeySequence> m_reserved;
@@ -208,6 +212,7 @@ private:
     QString m_diskPath;    // the file last loaded or saved
     FileStamp m_diskStamp; // and its state on disk then
     bool m_quiet = false;  // true while a load or clear replaces the whole content
+    bool m_layoutCheckQueued = false;
     ViewZoom* m_zoom = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
