@@ -81,13 +81,15 @@ void settle() {
         QApplication::processEvents();
 }
 
-// Lays the whole document out, as a shown editor does before the user reaches its end.
+// Lets the editor lay the whole document out, as it does in idle time after opening it.
 double layOutFully(TForm1& form) {
     QElapsedTimer t;
     t.start();
     QTextDocument* doc = form.RichEdit1->document();
     doc->documentLayout()->blockBoundingRect(doc->lastBlock());
     settle();
+    while (form.RichEdit1->isLayoutPending())
+        QApplication::processEvents();
     return ms(t);
 }
 
@@ -585,7 +587,7 @@ int main(int argc, char** argv) {
             QStringLiteral("%1 characters, %2 paragraphs")
                 .arg(form->RichEdit1->textLength())
                 .arg(form->RichEdit1->document()->blockCount()));
-        row("full layout in the shown editor", layOutFully(*form), "ms");
+        row("full layout in the shown editor (in idle time)", layOutFully(*form), "ms");
         closeWindow(form);
     }
     if (wanted("keys"))

@@ -593,6 +593,11 @@ int RichEdit::textLength() const {
 
 // --- Display lines -----------------------------------------------------------------------
 
+bool RichEdit::isLayoutPending() const {
+    const auto* flow = qobject_cast<const RichFlowLayout*>(document()->documentLayout());
+    return flow && flow->hasPendingLayout();
+}
+
 int RichEdit::lineFromChar(int pos) const {
     return m_lines->lineFromChar(qBound(0, pos, textLength()));
 }

@@ -84,6 +84,8 @@ public:
     int textLength() const; // length of the whole text as the window counts it (paragraph ends as one char)
 
     // --- Display lines (wrapped lines count one each) ---------------------------------
+    // Whether paragraphs not yet shown still wait to be laid out in idle time.
+    bool isLayoutPending() const;
     int lineFromChar(int pos) const; // zero-based display line holding pos
     int lineIndex(int line) const;   // position of the first character of a display line
 
