@@ -236,6 +236,10 @@ void TestRichFlowLayout::linesAsQtLaysThemOut() {
         QTextImageFormat f;
         f.setName(QStringLiteral("obr1"));
         c.insertImage(f);
+        // One centred on the middle of the letters, as kept objects are.
+        c.setPosition(doc->lastBlock().position() + 4);
+        f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        c.insertImage(f);
     }
     withFlowLayout(doc.get());
     const QString diff = differenceFromQt(doc.get());

@@ -463,6 +463,26 @@ void RichFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     emit update(QRectF(0, top, 1e9, 1e9));
 }
 
+void RichFlowLayout::resizeInlineObject(QTextInlineObject item, int posInDocument,
+                                        const QTextFormat& format) {
+    // As Qt's layout sizes a picture or other object in the text: centred ones sit on the
+    // middle of the lowercase letters.
+    const QTextCharFormat f = format.toCharFormat();
+    QTextObjectInterface* handler = handlerForObject(f.objectType());
+    if (!handler)
+        return;
+    const QSizeF size = handler->intrinsicSize(document(), posInDocument, format);
+    item.setWidth(size.width());
+    if (f.verticalAlignment() == QTextCharFormat::AlignMiddle) {
+        const qreal halfX = QFontMetrics(f.font()).xHeight() / 2.0;
+        item.setAscent((size.height() + halfX) / 2);
+        item.setDescent((size.height() - halfX) / 2);
+    } else {
+        item.setAscent(size.height());
+        item.setDescent(0);
+    }
+}
+
 // --- Geometry ----------------------------------------------------------------------------
 
 QSizeF RichFlowLayout::documentSize() const {

@@ -67,6 +67,7 @@ signals:
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
