@@ -42,6 +42,9 @@ constexpr int SliceMs = 4;
 // What blockBoundingRect lays out above the paragraph asked for: more than a screen shows.
 constexpr qreal ScreenHeight = 2500;
 constexpr int ScreenBlocks = 400;
+// Idle time lays out documents of up to this many characters whole (about 10 s for a
+// million paragraphs, and memory for all their lines); a longer one lays out what is shown.
+constexpr int IdleLayoutChars = 1 << 24;
 // Up to this many characters, display-line numbers are exact (see lineFromPosition).
 constexpr int ExactLinesBelowChars = 1 << 20;
 
@@ -266,6 +269,10 @@ void RichFlowLayout::rebuild() {
     }
     m_heights.assign(std::move(heights));
     scheduleScan(0);
+}
+
+bool RichFlowLayout::hasPendingLayout() const {
+    return m_scanFrom < int(m_blocks.size()) && document()->characterCount() <= IdleLayoutChars;
 }
 
 void RichFlowLayout::scheduleScan(int from) {

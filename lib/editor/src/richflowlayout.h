@@ -7,7 +7,8 @@
 // paragraph's height in a HeightIndex instead: a paragraph's top is a prefix sum, an edit
 // changes one height, and only the paragraphs shown, under the caret or asked about are laid
 // out at once. The rest count with an estimate from their length and are laid out in idle
-// time, top down, in slices short enough to keep typing fluid.
+// time, top down, in slices short enough to keep typing fluid (in documents of up to 16 M
+// characters; a longer one keeps the estimates until its paragraphs are shown).
 //
 // Paragraphs are laid out as Qt's layout lays them out (margins, indents, alignment, tabs,
 // line height, list markers, pictures and other inline objects), so the editor looks the
@@ -54,7 +55,7 @@ public:
     int positionOfLine(int line) const;
 
     // Whether paragraphs are still waiting to be laid out in idle time.
-    bool hasPendingLayout() const { return m_scanFrom < int(m_blocks.size()); }
+    bool hasPendingLayout() const;
     // Lays out every paragraph now.
     void layOutAll();
     // The top of what the view shows, where growth above is reported from (see grewAbove).
