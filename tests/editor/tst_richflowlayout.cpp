@@ -394,6 +394,26 @@ void TestRichFlowLayout::viewKeepsItsTextWhileIdleLayoutRuns() {
     const QTextBlock now = edit.document()->findBlock(edit.cursorForPosition(QPoint(5, 5)).position());
     QVERIFY2(std::abs(now.blockNumber() - before.blockNumber()) <= 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(before.blockNumber()).arg(now.blockNumber())));
+
+    // A bulk edit of all of it, with the layout paused meanwhile as the editor does: bold
+    // letters are wider and wrap into more lines above, and the view still shows that text.
+    QTextDocument* doc = edit.document();
+    const QSizeF page = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    all.mergeCharFormat(bold);
+    doc->setPageSize(page);
+    const auto topBlock = [&] {
+        return doc->findBlock(edit.cursorForPosition(QPoint(5, 5)).position()).blockNumber();
+    };
+    QVERIFY2(std::abs(topBlock() - now.blockNumber()) <= 1,
+             qPrintable(QStringLiteral("%1 -> %2").arg(now.blockNumber()).arg(topBlock())));
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->hasPendingLayout(), 60000);
+    QVERIFY2(std::abs(topBlock() - now.blockNumber()) <= 1,
+             qPrintable(QStringLiteral("%1 -> %2").arg(now.blockNumber()).arg(topBlock())));
 }
 
 void TestRichFlowLayout::lineNumbersCountDisplayLines() {

@@ -223,6 +223,11 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     const qint64 body = toUnits(std::max(y, bottom));
     const qint64 gap = gapOf(block);
     const bool changed = body != state.body || gap != state.gap;
+    // A paragraph wholly above the view's top that changes height moves the view's text.
+    const qint64 oldTotal = m_heights.value(n);
+    const bool aboveAnchor = toPixels(m_heights.prefix(n) + oldTotal) + contentTop() <= m_anchor;
+    if (aboveAnchor)
+        m_growth += toPixels(gap + body - oldTotal);
     state.body = body;
     state.gap = gap;
     state.laidFor = m_generation;
@@ -237,6 +242,8 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
         BlockState& after = m_blocks[size_t(n + 1)];
         const qint64 nextGap = gapOf(next);
         if (nextGap != after.gap) {
+            if (aboveAnchor)
+                m_growth += toPixels(nextGap - after.gap);
             after.gap = nextGap;
             m_heights.set(n + 1, after.gap + after.body);
             return true;
@@ -249,19 +256,30 @@ void RichFlowLayout::rebuild() {
     QTextDocument* doc = document();
     m_stale = false;
     m_key = layoutKey();
-    ++m_generation;
+    ++m_generation; // every paragraph is stale
+    const size_t count = size_t(doc->blockCount());
+    // The same number of paragraphs as before (a bulk edit of their formats or letters):
+    // their old heights are the best estimate, and a view scrolled into the text stays on it.
+    if (count == m_blocks.size() && m_heights.size() == int(count)) {
+        int n = 0;
+        for (QTextBlock b = doc->begin(); b.isValid() && n < FirstBlocks; b = b.next(), ++n)
+            layOut(b, n);
+        scheduleScan(0);
+        return;
+    }
     m_laidChars = 0;
     m_laidWidth = 0;
-    m_blocks.assign(size_t(doc->blockCount()), BlockState{});
-    m_heights.assign(std::vector<qint64>(m_blocks.size(), 0));
+    m_blocks.assign(count, BlockState{});
+    m_heights.assign(std::vector<qint64>(count, 0));
     int n = 0;
     QTextBlock block = doc->begin();
     for (; block.isValid() && n < FirstBlocks; block = block.next(), ++n)
         layOut(block, n);
-    std::vector<qint64> heights(m_blocks.size(), 0);
+    // The rest is estimated from what the first paragraphs measured.
+    std::vector<qint64> heights(count, 0);
     for (int i = 0; i < n; ++i)
         heights[size_t(i)] = m_heights.value(i);
-    for (; block.isValid() && size_t(n) < m_blocks.size(); block = block.next(), ++n) {
+    for (; block.isValid() && size_t(n) < count; block = block.next(), ++n) {
         BlockState& state = m_blocks[size_t(n)];
         state.body = estimateBody(block);
         state.gap = gapOf(block);
@@ -269,6 +287,24 @@ void RichFlowLayout::rebuild() {
     }
     m_heights.assign(std::move(heights));
     scheduleScan(0);
+}
+
+void RichFlowLayout::reportGrowth() {
+    // Whole pixels, the view's unit; the rest is carried over.
+    m_growthQueued = false;
+    const qreal whole = std::trunc(m_growth);
+    m_growth -= whole;
+    if (whole != 0)
+        emit grewAbove(whole);
+}
+
+void RichFlowLayout::queueGrowthReport() const {
+    // Asked for geometry (while painting, say): the view moves once that is done.
+    if (m_growthQueued || std::abs(m_growth) < 1)
+        return;
+    auto* self = const_cast<RichFlowLayout*>(this);
+    self->m_growthQueued = true;
+    QMetaObject::invokeMethod(self, &RichFlowLayout::reportGrowth, Qt::QueuedConnection);
 }
 
 bool RichFlowLayout::hasPendingLayout() const {
@@ -295,8 +331,10 @@ void RichFlowLayout::ensureLaidOut(const QTextBlock& block) const {
     if (n < 0 || size_t(n) >= m_blocks.size() || !needsLayout(block, n))
         return;
     auto* self = const_cast<RichFlowLayout*>(this);
-    if (self->layOut(block, n))
+    if (self->layOut(block, n)) {
         emit self->documentSizeChanged(documentSize());
+        queueGrowthReport();
+    }
 }
 
 bool RichFlowLayout::ensureExactUpTo(int n) const {
@@ -313,8 +351,10 @@ bool RichFlowLayout::ensureExactUpTo(int n) const {
         if (needsLayout(block, self->m_scanFrom))
             changed = self->layOut(block, self->m_scanFrom) || changed;
     }
-    if (changed)
+    if (changed) {
         emit self->documentSizeChanged(documentSize());
+        queueGrowthReport();
+    }
     return true;
 }
 
@@ -351,37 +391,21 @@ void RichFlowLayout::timerEvent(QTimerEvent* event) {
     int n = m_scanFrom;
     QTextBlock block = document()->findBlockByNumber(n);
     qreal changedFrom = -1;
-    qreal grown = 0;
-    const qreal anchor = m_anchor;
     for (; block.isValid() && size_t(n) < m_blocks.size(); block = block.next(), ++n) {
         if ((n & 7) == 0 && clock.elapsed() >= SliceMs)
             break;
         if (!needsLayout(block, n))
             continue;
-        const qreal before = toPixels(m_heights.value(n));
-        const qreal next = size_t(n + 1) < m_blocks.size() ? toPixels(m_heights.value(n + 1)) : 0;
         const qreal top = toPixels(m_heights.prefix(n)) + contentTop();
-        if (layOut(block, n)) {
-            const qreal delta =
-                toPixels(m_heights.value(n)) - before +
-                (size_t(n + 1) < m_blocks.size() ? toPixels(m_heights.value(n + 1)) - next : 0);
-            if (changedFrom < 0)
-                changedFrom = top;
-            if (top + before + next <= anchor)
-                grown += delta;
-        }
+        if (layOut(block, n) && changedFrom < 0)
+            changedFrom = top;
     }
     m_scanFrom = block.isValid() ? n : int(m_blocks.size());
     if (!hasPendingLayout())
         m_scan.stop();
     if (changedFrom >= 0) {
         emit documentSizeChanged(documentSize());
-        // Whole pixels, the view's unit; the rest is carried to the next slice.
-        m_growth += grown;
-        const qreal whole = std::trunc(m_growth);
-        m_growth -= whole;
-        if (whole != 0)
-            emit grewAbove(whole);
+        reportGrowth();
         emit update(QRectF(0, changedFrom, 1e9, 1e9));
     }
 }
@@ -407,6 +431,7 @@ void RichFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (m_stale || (whole && charsRemoved == 0 && size_t(count) != m_blocks.size())) {
         rebuild();
         emit documentSizeChanged(documentSize());
+        reportGrowth();
         emit update(QRectF(0, 0, 1e9, 1e9));
         return;
     }
@@ -467,6 +492,7 @@ void RichFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         scheduleScan(firstN);
     }
     emit documentSizeChanged(documentSize());
+    reportGrowth();
     emit update(QRectF(0, top, 1e9, 1e9));
 }
 

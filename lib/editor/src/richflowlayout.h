@@ -99,6 +99,8 @@ private:
     void syncIfNeeded() const;
     void scheduleScan(int from);
     void setLines(const QTextBlock& block, int lines) const;
+    void reportGrowth();
+    void queueGrowthReport() const;
 
     qreal topOf(int n) const; // top of the paragraph's lines
     int blockAt(qreal y) const;
@@ -117,6 +119,7 @@ private:
     int m_cursorWidth = 1;
     qreal m_anchor = 0;
     qreal m_growth = 0; // growth above the anchor not yet reported
+    bool m_growthQueued = false;
     // Estimates, refined from the paragraphs laid out so far.
     qreal m_lineHeight = 16;
     qreal m_charWidth = 7;
