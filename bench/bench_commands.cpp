@@ -433,6 +433,17 @@ void benchWholeDocumentCommands(SilentDialogs& dialogs, const QString& path) {
     };
     for (const Step& step : steps)
         timeCommand(f, step.name, step.run, step.undo);
+    // Selecting all right after a bulk edit, before idle time has laid the text out again.
+    f.RichEdit1->selectAll();
+    f.mnuTucneClick();
+    f.RichEdit1->setCaret(0);
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    const double cpu = cpuMs();
+    f.RichEdit1->selectAll();
+    QApplication::processEvents();
+    row("select all right after a bulk edit (bold)", ms(t), "ms", cpuNote(cpu));
     closeWindow(form);
 
     form = openWindow(dialogs, path);
