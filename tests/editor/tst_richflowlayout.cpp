@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <memory>
@@ -90,8 +91,29 @@ QString differenceFromQt(QTextDocument* doc) {
     lay(reference.get());
     lay(doc);
     const QList<Line> ours = lines(doc), theirs = lines(reference.get());
-    if (ours.size() != theirs.size())
+    if (ours.size() != theirs.size()) {
+        // Name the first paragraph whose lines differ.
+        QTextBlock r = reference->begin();
+        for (QTextBlock b = doc->begin(); b.isValid() && r.isValid(); b = b.next(), r = r.next())
+            if (b.layout()->lineCount() != r.layout()->lineCount())
+                return QStringLiteral("%1 lines, Qt %2; paragraph %3: %4 lines, Qt %5 (list %6/%7, indent "
+                                      "%8/%9) width %10/%11 x %12/%13 len %14")
+                    .arg(ours.size())
+                    .arg(theirs.size())
+                    .arg(b.blockNumber())
+                    .arg(b.layout()->lineCount())
+                    .arg(r.layout()->lineCount())
+                    .arg(b.textList() != nullptr)
+                    .arg(r.textList() != nullptr)
+                    .arg(b.textList() ? b.textList()->format().indent() : -1)
+                    .arg(r.textList() ? r.textList()->format().indent() : -1)
+                    .arg(b.layout()->lineAt(0).width())
+                    .arg(r.layout()->lineAt(0).width())
+                    .arg(b.layout()->lineAt(0).x())
+                    .arg(r.layout()->lineAt(0).x())
+                    .arg(b.length());
         return QStringLiteral("%1 lines, Qt %2").arg(ours.size()).arg(theirs.size());
+    }
     for (int i = 0; i < ours.size(); ++i) {
         const Line& a = ours[i];
         const Line& b = theirs[i];
@@ -131,6 +153,7 @@ private slots:
     void linesAsQtLaysThemOut_data();
     void linesAsQtLaysThemOut();
     void editsKeepEveryLineInPlace();
+    void randomEditsKeepEveryLineInPlace();
     void laysOutOnlyWhatIsAskedFor();
     void tablesGoToQtsLayout();
     void viewKeepsItsTextWhileIdleLayoutRuns();
@@ -311,6 +334,97 @@ void TestRichFlowLayout::editsKeepEveryLineInPlace() {
         const QString diff = differenceFromQt(doc.get());
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), diff)));
     }
+}
+
+void TestRichFlowLayout::randomEditsKeepEveryLineInPlace() {
+    // Seeded random edits of every kind, small and large, each checked against Qt's layout.
+    const int rounds = qEnvironmentVariableIntValue("BRIMLOX_LAYOUT_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BRIMLOX_LAYOUT_ROUNDS")
+                           : 200;
+    QRandomGenerator rng(qEnvironmentVariableIsSet("BRIMLOX_LAYOUT_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("BRIMLOX_LAYOUT_SEED"))
+                             : 20261216u);
+    auto doc = readDoc(manyParagraphs(150));
+    withFlowLayout(doc.get());
+    lay(doc.get());
+    QTextCursor c(doc.get());
+    const auto anywhere = [&] { return rng.bounded(std::max(1, doc->characterCount() - 1)); };
+    for (int round = 0; round < rounds; ++round) {
+        const int kind = rng.bounded(9);
+        c.setPosition(anywhere());
+        if (kind >= 3 && kind <= 6)
+            c.setPosition(
+                std::min(doc->characterCount() - 1, c.position() + rng.bounded(kind == 6 ? 20000 : 600)),
+                QTextCursor::KeepAnchor);
+        QString what;
+        switch (kind) {
+        case 0:
+            what = QStringLiteral("text");
+            c.insertText(QString::fromLatin1(words(rng.bounded(40))));
+            break;
+        case 1:
+            what = QStringLiteral("paragraph break");
+            c.insertBlock();
+            break;
+        case 2:
+            what = QStringLiteral("backspace");
+            c.deletePreviousChar();
+            break;
+        case 3:
+            what = QStringLiteral("removal");
+            c.removeSelectedText();
+            break;
+        case 4: {
+            what = QStringLiteral("paragraph format");
+            QTextBlockFormat f;
+            f.setTopMargin(rng.bounded(20));
+            f.setBottomMargin(rng.bounded(20));
+            f.setLeftMargin(rng.bounded(80));
+            f.setTextIndent(rng.bounded(40));
+            f.setAlignment(rng.bounded(2) ? Qt::AlignJustify : Qt::AlignRight);
+            c.mergeBlockFormat(f);
+            break;
+        }
+        case 5: {
+            what = QStringLiteral("letters");
+            QTextCharFormat f;
+            f.setFontPointSize(8 + rng.bounded(20));
+            f.setFontWeight(rng.bounded(2) ? QFont::Bold : QFont::Normal);
+            c.mergeCharFormat(f);
+            break;
+        }
+        case 6:
+            what = QStringLiteral("list");
+            if (c.currentList()) {
+                // Taken out of its list, a paragraph keeps the list's indent; bullets off in the
+                // editor take it back, so the margins do not grow past the page round by round.
+                c.currentList()->remove(c.block());
+                QTextBlockFormat f = c.blockFormat();
+                f.setIndent(0);
+                c.setBlockFormat(f);
+            } else
+                c.createList(rng.bounded(2) ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
+            break;
+        case 7:
+            what = QStringLiteral("undo");
+            doc->undo();
+            break;
+        default:
+            what = QStringLiteral("redo");
+            doc->redo();
+            break;
+        }
+        // Now and then the layout is asked only for part of the document before the next edit.
+        if (rng.bounded(3) == 0) {
+            const QString diff = differenceFromQt(doc.get());
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("round %1 (%2): %3").arg(round).arg(what, diff)));
+        } else {
+            doc->documentLayout()->blockBoundingRect(doc->findBlock(anywhere()));
+        }
+    }
+    const QString diff = differenceFromQt(doc.get());
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TestRichFlowLayout::laysOutOnlyWhatIsAskedFor() {

@@ -31,6 +31,11 @@ qreal toPixels(qint64 units) {
     return qreal(units) / 64;
 }
 
+// A length rounded to the text layout's unit.
+qreal fixed(qreal px) {
+    return toPixels(toUnits(px));
+}
+
 // Paragraphs laid out at once when an edit touches them; a larger edit leaves its
 // paragraphs to idle time (those shown are laid out when drawn).
 constexpr int EagerBlocks = 64;
@@ -184,12 +189,14 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     qreal indent = format.indent();
     if (const QTextList* list = block.textList())
         indent += list->format().indent();
-    indent *= scale * doc->indentWidth();
+    // Each amount in 1/64 pixel, as Qt's layout rounds them, so lines break where its do.
+    indent = fixed(indent * scale * doc->indentWidth());
     qreal extra = 0;
     if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        extra = QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
-    const qreal left = format.leftMargin() + (dir == Qt::RightToLeft ? extra : indent);
-    const qreal right = contentWidth() - format.rightMargin() - (dir == Qt::RightToLeft ? indent : extra);
+        extra = fixed(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    const qreal left = fixed(format.leftMargin()) + (dir == Qt::RightToLeft ? extra : indent);
+    const qreal right =
+        fixed(contentWidth()) - (fixed(format.rightMargin()) + (dir == Qt::RightToLeft ? indent : extra));
 
     qreal y = 0;
     qreal bottom = 0;
@@ -203,13 +210,25 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
         qreal l = left, r = right;
         if (lines == 0) {
             if (dir == Qt::LeftToRight)
-                l += format.textIndent();
+                l += fixed(format.textIndent());
             else
-                r -= format.textIndent();
+                r -= fixed(format.textIndent());
         }
-        line.setLineWidth(std::max<qreal>(1, r - l));
-        if (line.naturalTextWidth() > r - l)
+        line.setLineWidth(r - l);
+        if (fixed(line.naturalTextWidth()) > r - l) {
+            // Wider than the room (margins wider than the page): as Qt's layout does, break
+            // this line anywhere and keep it as wide as its text, then go on at word boundaries.
+            const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                tl->setTextOption(option);
+            }
             line.setLineWidth(std::max(line.naturalTextWidth(), r - l));
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WordWrap);
+                tl->setTextOption(option);
+            }
+        }
         const LineMetrics m = lineMetrics(format, line, scale);
         line.setPosition(QPointF(l, y - m.adjustment));
         bottom = y + m.bottom;
