@@ -144,6 +144,26 @@ QByteArray manyParagraphs(int n) {
     return rtf(body);
 }
 
+// A shown editor, and RTF files of its own to open in it.
+struct ShownEditor {
+    QTemporaryDir dir;
+    RichEdit edit;
+    ShownEditor() {
+        edit.resize(500, 400);
+        edit.show();
+    }
+    bool open(const QByteArray& bytes) {
+        const QString path = dir.filePath(QStringLiteral("dokument.rtf"));
+        QFile file(path);
+        if (!QTest::qWaitForWindowExposed(&edit) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        return edit.loadFromFile(path).isEmpty();
+    }
+    RichFlowLayout* flow() const { return qobject_cast<RichFlowLayout*>(edit.document()->documentLayout()); }
+};
+
 } // namespace
 
 class TestRichFlowLayout : public QObject {
@@ -429,18 +449,10 @@ void TestRichFlowLayout::randomEditsKeepEveryLineInPlace() {
 
 void TestRichFlowLayout::laysOutOnlyWhatIsAskedFor() {
     // A long document shows its end without laying out its middle; idle time does the rest.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dlhy.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(manyParagraphs(20000));
-    file.close();
-    RichEdit edit;
-    edit.resize(500, 400);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    QVERIFY(edit.loadFromFile(path).isEmpty());
-    auto* flow = qobject_cast<RichFlowLayout*>(edit.document()->documentLayout());
+    ShownEditor shown;
+    QVERIFY(shown.open(manyParagraphs(20000)));
+    RichEdit& edit = shown.edit;
+    RichFlowLayout* flow = shown.flow();
     QVERIFY(flow);
     edit.moveCursor(QTextCursor::End);
     QTest::keyClicks(&edit, QStringLiteral("koniec"));
@@ -454,13 +466,10 @@ void TestRichFlowLayout::laysOutOnlyWhatIsAskedFor() {
 }
 
 void TestRichFlowLayout::tablesGoToQtsLayout() {
-    RichEdit edit;
-    edit.resize(500, 400);
-    edit.show();
+    ShownEditor shown;
+    RichEdit& edit = shown.edit;
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    const auto flowShown = [&] {
-        return qobject_cast<RichFlowLayout*>(edit.document()->documentLayout()) != nullptr;
-    };
+    const auto flowShown = [&] { return shown.flow() != nullptr; };
     QVERIFY(flowShown());
     QTextCursor c = edit.textCursor();
     c.insertText(QStringLiteral("pred tabuľkou"));
@@ -469,13 +478,8 @@ void TestRichFlowLayout::tablesGoToQtsLayout() {
     edit.undo();
     QTRY_VERIFY(flowShown());
     // A file with a table opens in Qt's layout at once; the plain-text mode has its own.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tabulka.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(rtf("\\pard pred\\par\\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row\\pard po\\par"));
-    file.close();
-    QVERIFY(edit.loadFromFile(path).isEmpty());
+    QVERIFY(
+        shown.open(rtf("\\pard pred\\par\\trowd\\cellx2000\\cellx4000 a\\cell b\\cell\\row\\pard po\\par")));
     QVERIFY(!flowShown());
     edit.setPlainTextMode(true);
     QVERIFY(!flowShown());
@@ -487,24 +491,16 @@ void TestRichFlowLayout::tablesGoToQtsLayout() {
 void TestRichFlowLayout::viewKeepsItsTextWhileIdleLayoutRuns() {
     // Scrolled far down before the paragraphs above are laid out: as idle time lays them
     // out and their heights change from the estimate, the same text stays at the top.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dlhy.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(manyParagraphs(6000));
-    file.close();
-    RichEdit edit;
-    edit.resize(500, 400);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    QVERIFY(edit.loadFromFile(path).isEmpty());
-    auto* flow = qobject_cast<RichFlowLayout*>(edit.document()->documentLayout());
+    ShownEditor shown;
+    QVERIFY(shown.open(manyParagraphs(6000)));
+    RichEdit& edit = shown.edit;
+    RichFlowLayout* flow = shown.flow();
     QVERIFY(flow);
     QScrollBar* bar = edit.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
-    const int shown = edit.cursorForPosition(QPoint(5, 5)).position();
+    const int atTop = edit.cursorForPosition(QPoint(5, 5)).position();
     QTRY_VERIFY_WITH_TIMEOUT(!flow->hasPendingLayout(), 60000);
-    const QTextBlock before = edit.document()->findBlock(shown);
+    const QTextBlock before = edit.document()->findBlock(atTop);
     const QTextBlock now = edit.document()->findBlock(edit.cursorForPosition(QPoint(5, 5)).position());
     QVERIFY2(std::abs(now.blockNumber() - before.blockNumber()) <= 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(before.blockNumber()).arg(now.blockNumber())));
@@ -532,23 +528,15 @@ void TestRichFlowLayout::viewKeepsItsTextWhileIdleLayoutRuns() {
 
 void TestRichFlowLayout::lineNumbersCountDisplayLines() {
     // The status bar's line numbers: display lines of every paragraph above, exact.
-    RichEdit edit;
-    edit.resize(500, 400);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("riadky.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(manyParagraphs(200));
-    file.close();
-    QVERIFY(edit.loadFromFile(path).isEmpty());
-    QTextDocument* shown = edit.document();
-    const QTextBlock target = shown->findBlockByNumber(150);
+    ShownEditor shown;
+    QVERIFY(shown.open(manyParagraphs(200)));
+    RichEdit& edit = shown.edit;
+    QTextDocument* doc = edit.document();
+    const QTextBlock target = doc->findBlockByNumber(150);
     const int pos = target.position() + 3;
     const int line = edit.lineFromChar(pos);
     int expected = 0;
-    for (QTextBlock b = shown->begin(); b != target; b = b.next())
+    for (QTextBlock b = doc->begin(); b != target; b = b.next())
         expected += b.layout()->lineCount();
     QCOMPARE(line, expected);
     QCOMPARE(edit.lineIndex(line), target.position());
