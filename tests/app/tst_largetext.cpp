@@ -46,13 +46,6 @@ bool answersWithin(int ms) {
 
 } // namespace
 
-namespace {
-// A row count that is right or at most a few stale line groups too high (see below).
-bool nearly(int rows, int expected) {
-    return rows >= expected && rows <= expected + 4 * 64;
-}
-} // namespace
-
 class TestLargeText : public QObject {
     Q_OBJECT
 private slots:
@@ -84,10 +77,9 @@ void TestLargeText::largeTextStaysResponsive() {
     // While the text is shown (and whatever the layout does after), the window answers.
     QVERIFY(answersWithin(1000));
     // Every line is a display line.
-    // Known fault: the few line groups laid out at a narrow width while the window starts keep
-    // their row count until they are shown again, so the last row number may come out a few
-    // groups too high (two groups of 64 lines here).
-    QVERIFY(nearly(form->RichEdit1->lineFromChar(form->RichEdit1->textLength()), lastRow));
+    // Letters the font lacks come from another font with taller lines: the rows are as tall
+    // as the text's own lines, so shown and unshown lines count alike.
+    QCOMPARE(form->RichEdit1->lineFromChar(form->RichEdit1->textLength()), lastRow);
 
     // Ctrl+End goes to the end, the key typed there lands there, and the caret's row is the
     // file's last line (every line fits the width, so each is one row).
@@ -101,7 +93,7 @@ void TestLargeText::largeTextStaysResponsive() {
     QVERIFY2(keys.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(keys.elapsed())));
     QVERIFY(answersWithin(1000));
     QVERIFY(form->panelText(3).startsWith(QLatin1String("R: ")));
-    QVERIFY(nearly(form->panelText(3).mid(3).toInt(), lastRow + 1));
+    QCOMPARE(form->panelText(3).mid(3).toInt(), lastRow + 1);
     const int lastLine =
         form->RichEdit1->lineIndex(form->RichEdit1->lineFromChar(form->RichEdit1->textLength()));
     form->RichEdit1->selectRange(lastLine, form->RichEdit1->textLength() - lastLine);
@@ -118,7 +110,7 @@ void TestLargeText::largeTextStaysResponsive() {
     QTest::keyClicks(form->RichEdit1, QStringLiteral("A"));
     QVERIFY(answersWithin(1000));
     QVERIFY(form->RichEdit1->document()->firstBlock().text().startsWith(QLatin1String("A0;")));
-    QVERIFY(nearly(form->RichEdit1->lineFromChar(form->RichEdit1->textLength()), lastRow));
+    QCOMPARE(form->RichEdit1->lineFromChar(form->RichEdit1->textLength()), lastRow);
     form->Modified = false;
 }
 

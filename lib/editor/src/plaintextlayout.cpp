@@ -52,17 +52,28 @@ QString PlainTextLayout::styleKey() const {
            QString::number(opt.tabStopDistance()) + u'/' + QString::number(doc->documentMargin());
 }
 
-void PlainTextLayout::restyle() {
-    // The row height is what one line of the document's font takes, measured as the text
-    // layout measures lines (leading included), rounded up to whole pixels.
-    const QFont font = rowFont(document());
-    QTextLayout probe(QStringLiteral("Xg"), font, paintDevice());
+int PlainTextLayout::probeRowHeight() const {
+    // The row height is what one line of the text takes in the document's font, measured as
+    // the text layout measures lines (leading included), rounded up to whole pixels. The
+    // text's own first line goes into the probe: letters the font lacks come from another
+    // font, whose line may be taller.
+    const QTextDocument* doc = document();
+    QString sample = doc->begin().text().left(256);
+    const qsizetype end = sample.indexOf(QChar::LineSeparator);
+    if (end >= 0)
+        sample.truncate(end);
+    QTextLayout probe(sample + QStringLiteral("Xg"), rowFont(doc), paintDevice());
     probe.beginLayout();
     QTextLine line = probe.createLine();
     line.setLeadingIncluded(true);
+    line.setLineWidth(UnwrappedWidth);
     probe.endLayout();
-    m_rowHeight = std::max(1, int(std::ceil(line.height() - 0.001)));
-    m_averageCharWidth = std::max<qreal>(1, QFontMetricsF(font).averageCharWidth());
+    return std::max(1, int(std::ceil(line.height() - 0.001)));
+}
+
+void PlainTextLayout::restyle() {
+    m_rowHeight = probeRowHeight();
+    m_averageCharWidth = std::max<qreal>(1, QFontMetricsF(rowFont(document())).averageCharWidth());
     m_styleKey = styleKey();
 }
 
@@ -130,7 +141,8 @@ void PlainTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
     // invalidated by the document itself; a new width is noticed per paragraph when it is
     // shown (ensureLaidOut); only a new font or option makes every paragraph stale at once.
     if (from == 0 && charsRemoved == 0 && charsAdded >= doc->characterCount()) {
-        if (styleKey() != m_styleKey) {
+        // A new text (or the same one announced again) may need taller rows than the last.
+        if (styleKey() != m_styleKey || probeRowHeight() != m_rowHeight) {
             restyle();
             for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
                 b.clearLayout();

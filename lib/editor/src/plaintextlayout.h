@@ -60,6 +60,7 @@ private:
     // What every paragraph's lines depend on besides the width (font, wrapping, tabs, margin).
     QString styleKey() const;
     void restyle();
+    int probeRowHeight() const;
 
     int m_rowHeight = 1;
     qreal m_averageCharWidth = 1;
