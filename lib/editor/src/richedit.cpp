@@ -115,8 +115,6 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     auto* doc = new TextDocument(this);
     doc->setDefaultFont(font());
     setDocument(doc);
-    doc->setDocumentLayout(new RichFlowLayout(doc));
-    doc->documentLayout()->setPaintDevice(viewport());
     // No layout until the editor is shown and knows its width (a file opened at start-up
     // would otherwise be laid out for a width it never has).
     doc->setPageSize(QSizeF(0, 0));
@@ -124,9 +122,8 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     m_lines = new DisplayLines(document(), this);
-    kept::install(document());
     m_zoom = new ViewZoom(this);
-    followLayout();
+    useLayout(new RichFlowLayout(doc));
     // The page is paper: white, with black automatic text, also on a dark desktop, so the
     // document shows as it prints. Roles set here are kept when the desktop's palette changes.
     QPalette paper = palette();

@@ -343,11 +343,13 @@ void RichFlowLayout::syncIfNeeded() const {
 }
 
 void RichFlowLayout::ensureLaidOut(const QTextBlock& block) const {
+    if (block.isValid())
+        ensureLaidOut(block, block.blockNumber());
+}
+
+void RichFlowLayout::ensureLaidOut(const QTextBlock& block, int n) const {
     syncIfNeeded();
-    if (paused() || !block.isValid())
-        return;
-    const int n = block.blockNumber();
-    if (n < 0 || size_t(n) >= m_blocks.size() || !needsLayout(block, n))
+    if (paused() || !block.isValid() || n < 0 || size_t(n) >= m_blocks.size() || !needsLayout(block, n))
         return;
     auto* self = const_cast<RichFlowLayout*>(this);
     if (self->layOut(block, n)) {
@@ -415,9 +417,9 @@ void RichFlowLayout::timerEvent(QTimerEvent* event) {
             break;
         if (!needsLayout(block, n))
             continue;
-        const qreal top = toPixels(m_heights.prefix(n)) + contentTop();
+        // Laying a paragraph out changes its height and the next one's, not its top.
         if (layOut(block, n) && changedFrom < 0)
-            changedFrom = top;
+            changedFrom = toPixels(m_heights.prefix(n)) + contentTop();
     }
     m_scanFrom = block.isValid() ? n : int(m_blocks.size());
     if (!hasPendingLayout())
@@ -566,18 +568,18 @@ int RichFlowLayout::blockAt(qreal y) const {
 QRectF RichFlowLayout::blockBoundingRect(const QTextBlock& block) const {
     if (!block.isValid() || paused())
         return QRectF();
-    ensureLaidOut(block);
+    const int n = block.blockNumber();
+    ensureLaidOut(block, n);
     // A view scrolled to show this paragraph shows a screenful above it too: laid out now,
     // those paragraphs do not move it once they are drawn.
     qreal above = 0;
     QTextBlock b = block.previous();
-    for (int i = 0; i < ScreenBlocks && above < ScreenHeight && b.isValid(); ++i, b = b.previous()) {
-        ensureLaidOut(b);
-        const int k = b.blockNumber();
+    for (int k = n - 1; k >= 0 && n - k <= ScreenBlocks && above < ScreenHeight && b.isValid();
+         --k, b = b.previous()) {
+        ensureLaidOut(b, k);
         if (size_t(k) < m_blocks.size())
-            above += toPixels(m_blocks[size_t(k)].body + m_blocks[size_t(k)].gap);
+            above += toPixels(m_heights.value(k));
     }
-    const int n = block.blockNumber();
     if (size_t(n) >= m_blocks.size())
         return QRectF();
     return QRectF(contentLeft(), topOf(n), contentWidth(), toPixels(m_blocks[size_t(n)].body));
@@ -591,7 +593,7 @@ int RichFlowLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) 
     int n = blockAt(point.y());
     QTextBlock block = document()->findBlockByNumber(n);
     for (int i = 0; i < 4 && block.isValid(); ++i) {
-        ensureLaidOut(block);
+        ensureLaidOut(block, n);
         const int again = blockAt(point.y());
         if (again == n)
             break;
@@ -660,7 +662,7 @@ void RichFlowLayout::draw(QPainter* painter, const PaintContext& context) {
     int n = blockAt(clip.top());
     QTextBlock block = document()->findBlockByNumber(n);
     for (; block.isValid() && size_t(n) < m_blocks.size(); block = block.next(), ++n) {
-        ensureLaidOut(block);
+        ensureLaidOut(block, n);
         const qreal top = topOf(n);
         if (top > clip.bottom())
             break;

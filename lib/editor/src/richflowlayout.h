@@ -95,6 +95,7 @@ private:
     // Lays the paragraph out; returns whether its height (or the next one's gap) changed.
     bool layOut(const QTextBlock& block, int n);
     void ensureLaidOut(const QTextBlock& block) const;
+    void ensureLaidOut(const QTextBlock& block, int n) const; // n: its block number
     bool ensureExactUpTo(int n) const;
     void syncIfNeeded() const;
     void scheduleScan(int from);
