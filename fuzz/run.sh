@@ -21,7 +21,7 @@ if [ -d "$SHARED/corpus/rtf" ]; then
     mkdir -p "$SEEDS"
     find "$SHARED/corpus/rtf" -name '*.rtf' -size -200k -exec cp {} "$SEEDS/" \;
 fi
-[ -d "$ROOT/tests/editor/data" ] && cp "$ROOT"/tests/editor/data/*.rtf "$BUILD/corpus/" 2>/dev/null || true
+[ -d "$ROOT/tests/editor/rtf/data" ] && cp "$ROOT"/tests/editor/rtf/data/*.rtf "$BUILD/corpus/" 2>/dev/null || true
 
 export QT_QPA_PLATFORM=offscreen
 exec "$BUILD/fuzz/fuzz_rtfreader" "$BUILD/corpus" $SEEDS \

@@ -15,7 +15,7 @@
 // same. Tables and other frames are not handled: a document holding one uses Qt's layout
 // (see suits()).
 
-#include "heightindex.h"
+#include "brimlox/heightindex.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>

@@ -1,7 +1,7 @@
-#include "displaylines.h"
+#include "brimlox/displaylines.h"
 
-#include "plaintextlayout.h"
-#include "richflowlayout.h"
+#include "brimlox/plaintextlayout.h"
+#include "brimlox/richflowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>

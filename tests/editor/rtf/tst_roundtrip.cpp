@@ -193,7 +193,7 @@ QString visibleText(const QTextDocument& doc) {
 }
 
 QByteArray fixture(const QString& name) {
-    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/data/") + name);
+    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/rtf/data/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

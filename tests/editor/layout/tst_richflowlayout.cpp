@@ -4,8 +4,8 @@
 #include "brimlox/richedit.h"
 #include "brimlox/rtfreader.h"
 #include "brimlox/textdocument.h"
-#include "heightindex.h"
-#include "richflowlayout.h"
+#include "brimlox/heightindex.h"
+#include "brimlox/richflowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -2,8 +2,14 @@
 // Reads RTF tokens into a stack of group states (character and paragraph properties, Unicode
 // fallback count, code page, destination) and reports the visible content to a
 // DocumentBuilder. Groups are kept in a vector, not on the call stack, so nesting depth costs
-// no recursion; the font and colour tables, list labels and ignorable destinations are
-// handled here.
+// no recursion. Each control word goes to the handler of its kind (see WordKind):
+//   rtfparser.cpp               tokens, groups, destinations, text and its code pages
+//   rtfparser_document.cpp      code pages, default font, the font and colour tables
+//   rtfparser_formatting.cpp    character and paragraph properties
+//   rtfparser_lists.cpp         the list table, old-style numbering, list labels
+//   rtfparser_tables.cpp        table rows and cells, and their borders
+//   rtfparser_breaks.cpp        breaks, sections, special characters and symbols
+//   rtfparser_kept.cpp          what is kept as written: document groups, notes, pictures, fields
 
 #include "rtfcodepage.h"
 #include "rtfcontrolwords.h"
@@ -23,6 +29,15 @@
 class QTextDocument;
 
 namespace brimlox::rtf {
+
+// Limits that keep hostile numbers in a file from costing memory or time.
+inline constexpr int MaxStackDepth = 4096; // deeper groups are counted, not stacked
+inline constexpr int MaxFonts = 16384;
+inline constexpr int MaxColours = 16384;
+inline constexpr int MaxIndentTwips = 31680; // 22 inches, the largest indent word processors accept
+inline constexpr int MaxHalfPoints = 3276;
+inline constexpr int MaxSpacingTwips = 31680;
+inline constexpr qsizetype MaxTabStops = 64;
 
 class Parser {
 public:
@@ -76,8 +91,25 @@ private:
     void openGroup();
     void closeGroup();
     void controlWord(const Token& t);
-    void tableWord(Word w, const Token& t);
     void controlSymbol(char c);
+
+    // The handlers of the kinds of control words.
+    void ignoredWord(Word, const Token&) {}
+    void destinationWord(Word w, const Token& t);
+    void keptWord(Word w, const Token& t);
+    void documentWord(Word w, const Token& t);
+    void fontTableWord(Word w, const Token& t);
+    void characterWord(Word w, const Token& t);
+    void paragraphWord(Word w, const Token& t);
+    void numberingWord(Word w, const Token& t);
+    void listWord(Word w, const Token& t);
+    void tableWord(Word w, const Token& t);
+    void borderWord(Word w, const Token& t);
+    void breakWord(Word w, const Token& t);
+    void symbolWord(Word w, const Token& t);
+    void unicodeCharacter(const Token& t);
+    // The definitions of the row being defined: of a nested table inside \nesttableprops.
+    RowDefs& currentRowDefs();
     void text(std::string_view bytes);
     void hexByte(unsigned char b);
 
@@ -106,10 +138,11 @@ private:
     };
 
     void enterDestination(Dest d);
+    // Enters inner for a group that stands in outer, and says so; a group anywhere else is skipped.
+    bool enterWithin(Dest outer, Dest inner);
     void skipGroup(Skip kind = Skip::Drop);
     void finishSkipped(std::size_t end);
     void deliverItem(std::optional<kept::Item> item);
-    bool keptWord(Word w, const Token& t);
     void finishInstruction();
     void finishField(std::size_t end, int missingBraces);
     void finishTables();

@@ -355,7 +355,57 @@ static_assert(std::is_sorted(table.begin(), table.end(),
                              [](const Entry& a, const Entry& b) { return a.first < b.first; }),
               "keep the control word table sorted");
 
+// The first word of each kind (see the order of Word).
+constexpr std::array<std::pair<Word, WordKind>, 12> firstOfKind = {{
+    {Word::SkipDestination, WordKind::Destination},
+    {Word::KeptDocGroup, WordKind::Kept},
+    {Word::Ansi, WordKind::Document},
+    {Word::F, WordKind::FontTable},
+    {Word::Plain, WordKind::Character},
+    {Word::Pard, WordKind::Paragraph},
+    {Word::Pn, WordKind::Numbering},
+    {Word::ListTable, WordKind::ListDefinition},
+    {Word::Trowd, WordKind::Table},
+    {Word::ClBorder, WordKind::Border},
+    {Word::Par, WordKind::Break},
+    {Word::Bullet, WordKind::Symbol},
+}};
+
+static_assert(std::is_sorted(firstOfKind.begin(), firstOfKind.end()),
+              "the kinds of words stand in the order of WordKind");
+
 } // namespace
+
+WordKind kindOf(Word w) {
+    WordKind kind = WordKind::Ignored;
+    for (const auto& [first, k] : firstOfKind) {
+        if (w < first)
+            break;
+        kind = k;
+    }
+    return kind;
+}
+
+bool readsIgnorableGroup(Word w) {
+    switch (w) {
+    case Word::Ud:
+    case Word::Pn:
+    case Word::ListText:
+    case Word::FldRslt:
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+    case Word::FldInst:
+    case Word::KeptDocGroup:
+    case Word::Footnote:
+    case Word::Pict:
+    case Word::ShpPict:
+    case Word::Shp:
+    case Word::NestTableProps:
+        return true;
+    default:
+        return false;
+    }
+}
 
 Word lookupWord(std::string_view name) {
     auto it = std::lower_bound(table.begin(), table.end(), name,

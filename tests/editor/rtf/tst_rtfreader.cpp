@@ -25,7 +25,7 @@ using brimlox::RtfReader;
 namespace {
 
 QByteArray fixture(const QString& name) {
-    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/data/") + name);
+    QFile f(qEnvironmentVariable("BRIMLOX_SOURCE_DIR") + QStringLiteral("/tests/editor/rtf/data/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();

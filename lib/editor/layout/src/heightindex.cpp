@@ -1,4 +1,4 @@
-#include "heightindex.h"
+#include "brimlox/heightindex.h"
 
 #include <algorithm>
 

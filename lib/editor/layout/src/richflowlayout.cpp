@@ -1,10 +1,9 @@
-#include "richflowlayout.h"
+#include "brimlox/richflowlayout.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +12,7 @@
 #include <QTextList>
 #include <QTimerEvent>
 #include <private/qfont_p.h>
+#include <private/qguiapplication_p.h>
 #include <private/qtextimagehandler_p.h>
 
 #include <algorithm>
@@ -180,7 +180,7 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     Qt::Alignment align = doc->defaultTextOption().alignment();
     if (format.hasProperty(QTextFormat::BlockAlignment))
         align = format.alignment();
-    option.setAlignment(QStyle::visualAlignment(dir, align));
+    option.setAlignment(QGuiApplicationPrivate::visualAlignment(dir, align));
     if (format.nonBreakableLines())
         option.setWrapMode(QTextOption::ManualWrap);
     tl->setTextOption(option);

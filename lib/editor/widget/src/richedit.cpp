@@ -6,9 +6,9 @@
 #include "brimlox/plaintext.h"
 #include "brimlox/textdocument.h"
 #include "brimlox/viewzoom.h"
-#include "displaylines.h"
-#include "plaintextlayout.h"
-#include "richflowlayout.h"
+#include "brimlox/displaylines.h"
+#include "brimlox/plaintextlayout.h"
+#include "brimlox/richflowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "plaintextlayout.h"
+#include "brimlox/plaintextlayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

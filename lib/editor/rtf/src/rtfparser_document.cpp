@@ -1,0 +1,124 @@
+#include "rtfparser.h"
+
+namespace brimlox::rtf {
+
+void Parser::documentWord(Word w, const Token& t) {
+    State& s = st();
+    const int param = t.param;
+    const bool has = t.hasParam;
+    switch (w) {
+    case Word::DefTab:
+        if (has && param > 0)
+            m_builder.setDefaultTab(qMin(param, MaxIndentTwips));
+        return;
+    case Word::Ansi:
+    case Word::Mac:
+    case Word::Pc:
+    case Word::Pca: {
+        // The character sets' code pages, in the order of their words.
+        static constexpr int codePages[] = {1252, 10000, 437, 850};
+        m_ansiCodePage = codePages[int(w) - int(Word::Ansi)];
+        s.codePage = codePageOfFont(s.ch.font);
+        return;
+    }
+    case Word::AnsiCpg:
+        if (has && param > 0) {
+            m_ansiCodePage = param;
+            s.codePage = codePageOfFont(s.ch.font);
+        }
+        return;
+    case Word::Deff:
+        if (has) {
+            m_defaultFont = param;
+            m_haveDefaultFont = true;
+            m_builder.setDefaultFont(param);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::fontTableWord(Word w, const Token& t) {
+    State& s = st();
+    const int param = t.param;
+    const bool has = t.hasParam;
+    switch (w) {
+    case Word::F:
+        if (!has)
+            return;
+        if (s.dest == Dest::FontTable) {
+            if (m_fontIndex >= 0)
+                finishFont();
+            m_fontIndex = param;
+            m_fontGroupDepth = m_stack.size();
+            m_fontEntry = {};
+            m_fontName.clear();
+        } else {
+            setFont(param);
+        }
+        return;
+    case Word::FCharset:
+        if (s.dest == Dest::FontTable && has) {
+            m_fontEntry.charset = param;
+            s.codePage = rtf::CodePages::fromCharset(param, m_ansiCodePage);
+        }
+        return;
+    case Word::Cpg:
+        if (s.dest == Dest::FontTable && has && param > 0) {
+            m_fontEntry.codePage = param;
+            s.codePage = param;
+        }
+        return;
+    case Word::Red:
+        m_colourEntry.red = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
+    case Word::Green:
+        m_colourEntry.green = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
+    case Word::Blue:
+        m_colourEntry.blue = qBound(0, param, 255);
+        m_colourEntry.set = true;
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::finishFont() {
+    if (m_fontIndex < 0)
+        return;
+    QString name;
+    const int cp = m_fontEntry.codePage > 0
+                       ? m_fontEntry.codePage
+                       : rtf::CodePages::fromCharset(m_fontEntry.charset, m_ansiCodePage);
+    m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), name);
+    if (m_fonts.size() < MaxFonts || m_fonts.contains(m_fontIndex)) {
+        m_fonts.insert(m_fontIndex, m_fontEntry);
+        m_builder.defineFont(m_fontIndex, name.trimmed());
+    }
+    m_fontIndex = -1;
+    m_fontName.clear();
+    m_fontEntry = {};
+}
+
+int Parser::codePageOfFont(int index) const {
+    if (index < 0 && m_haveDefaultFont)
+        index = m_defaultFont;
+    const auto it = m_fonts.constFind(index);
+    if (it == m_fonts.constEnd())
+        return m_ansiCodePage;
+    if (it->codePage > 0)
+        return it->codePage;
+    return rtf::CodePages::fromCharset(it->charset, m_ansiCodePage);
+}
+
+void Parser::setFont(int index) {
+    State& s = st();
+    s.ch.font = index;
+    s.codePage = codePageOfFont(index);
+}
+
+} // namespace brimlox::rtf
