@@ -75,6 +75,15 @@ void TestSpeller::suggestions_data() {
                                     << "jablko";
     QTest::newRow("letter missing") << "Bratislve"
                                     << "Bratislave";
+    // Long words typed without diacritics: far more combinations than can all be tried.
+    QTest::newRow("long, four letters to restore") << "najpouzivanejsich"
+                                                   << "najpoužívanejších";
+    QTest::newRow("long, many letters that could take one") << "charakteristickejsich"
+                                                   << "charakteristickejších";
+    QTest::newRow("long, three letters") << "medzinarodnych"
+                                         << "medzinárodných";
+    QTest::newRow("long, capitalised") << "Spolupracovnikov"
+                                       << "Spolupracovníkov";
 }
 
 void TestSpeller::suggestions() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,12 @@ const Variants kCzech[] = {{u'a', u"á"},  {u'c', u"č"}, {u'd', u"ď"}, {u'e', 
                            {u'u', u"úů"}, {u'y', u"ý"}, {u'z', u"ž"}};
 const Variants kHungarian[] = {{u'a', u"á"}, {u'e', u"é"}, {u'i', u"í"}, {u'o', u"óöő"}, {u'u', u"úüű"}};
 
-// More combinations than this are not tried: a long word with many plain vowels would take
-// seconds, and such a word is rarely one the dictionary holds with all of them changed.
-constexpr int MaxCombinations = 4096;
+// The restoration tries the words with one letter changed, then two, and so on, up to this
+// many changes and this many dictionary look-ups in all (a fraction of a second): a long word
+// typed without any diacritics ("najpouzivanejsich", 2^12 combinations and more) is found
+// among its few-change variants long before all combinations could be tried.
+constexpr int MaxChanges = 8;
+constexpr int MaxLookups = 20000;
 
 // Beyond this length a word gets no suggestions: the dictionary's search grows steeply with
 // length and a right click must answer at once.
@@ -101,48 +105,47 @@ bool Speller::isCorrect(QStringView word) const {
 }
 
 QStringList Speller::withDiacritics(const QString& word, int max) const {
-    QList<QList<QString>> choices;
-    qint64 combinations = 1;
-    for (const QChar c : word) {
-        QList<QString> v = variantsOf(m_code, c);
-        v.prepend(QString(c));
-        combinations *= v.size();
-        if (combinations > MaxCombinations)
-            return {};
-        choices.append(v);
-    }
-    if (combinations == 1)
-        return {};
-    struct Found {
-        int changes;
-        QString word;
+    struct Place {
+        int index;
+        QList<QString> variants;
     };
-    std::vector<Found> found;
-    std::vector<int> pick(word.size(), 0);
-    for (qint64 n = 1; n < combinations; ++n) {
-        // Next combination, counting in mixed radix.
-        for (int i = word.size() - 1; i >= 0; --i) {
-            if (++pick[i] < choices[i].size())
-                break;
-            pick[i] = 0;
-        }
-        QString candidate;
-        int changes = 0;
-        for (int i = 0; i < word.size(); ++i) {
-            candidate += choices[i][pick[i]];
-            changes += pick[i] != 0;
-        }
-        if (isCorrect(candidate))
-            found.push_back({changes, candidate});
+    std::vector<Place> places;
+    for (int i = 0; i < word.size(); ++i) {
+        QList<QString> v = variantsOf(m_code, word[i]);
+        if (!v.isEmpty())
+            places.push_back({i, v});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.changes < b.changes; });
+    if (places.empty())
+        return {};
     QStringList out;
-    for (const Found& f : found) {
-        if (out.size() >= max)
-            break;
-        out.append(f.word);
-    }
+    int lookups = 0;
+    QString candidate = word;
+    // Every way of changing exactly `left` more of the places from `from` on.
+    std::function<void(size_t, int)> change = [&](size_t from, int left) {
+        if (lookups >= MaxLookups)
+            return;
+        if (left == 0) {
+            ++lookups;
+            if (isCorrect(candidate) && !out.contains(candidate))
+                out.append(candidate);
+            return;
+        }
+        for (size_t p = from; p + left <= places.size() && lookups < MaxLookups; ++p) {
+            const int i = places[p].index;
+            const QChar original = candidate[i];
+            for (const QString& v : places[p].variants) {
+                candidate[i] = v[0];
+                change(p + 1, left - 1);
+            }
+            candidate[i] = original;
+        }
+    };
+    // Fewer changes first: the words found with as few changes are the likeliest.
+    const int most = std::min<int>(int(places.size()), MaxChanges);
+    for (int k = 1; k <= most && out.size() < max && lookups < MaxLookups; ++k)
+        change(0, k);
+    if (out.size() > max)
+        out = out.mid(0, max);
     return out;
 }
 
