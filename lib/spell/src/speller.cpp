@@ -1,14 +1,17 @@
 #include "brimlox/speller.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <hunspell/hunspell.hxx>
 #include <nuspell/dictionary.hxx>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,14 @@ namespace brimlox {
 
 struct Speller::Data {
     nuspell::Dictionary dict;
+    // Hungarian: hunspell. Its objects keep state while they work, so each is used under its
+    // lock; suggestions (slow) have an object of their own, made on first use, so a pop-up's
+    // suggestions never hold up checking on the window's thread.
+    std::string aff, dic;
+    std::unique_ptr<Hunspell> checker;
+    std::mutex checkerLock;
+    std::unique_ptr<Hunspell> suggester;
+    std::mutex suggesterLock;
 };
 
 namespace {
@@ -76,8 +87,35 @@ QList<QString> variantsOf(const QString& code, QChar c) {
 Speller::Speller() : d(std::make_unique<Data>()) {}
 Speller::~Speller() = default;
 
+namespace {
+
+bool readable(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 std::shared_ptr<const Speller> Speller::load(const QString& affPath, QString* error) {
     std::shared_ptr<Speller> s(new Speller);
+    const QString code = QFileInfo(affPath).completeBaseName();
+    if (code.startsWith(QLatin1String("hu"))) {
+        const QString dicPath = affPath.chopped(4) + QStringLiteral(".dic");
+        if (!affPath.endsWith(QLatin1String(".aff")) || !readable(affPath) || !readable(dicPath)) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1 or its .dic file").arg(affPath);
+            return nullptr;
+        }
+        s->d->aff = QFile::encodeName(affPath).toStdString();
+        s->d->dic = QFile::encodeName(dicPath).toStdString();
+        s->d->checker = std::make_unique<Hunspell>(s->d->aff.c_str(), s->d->dic.c_str());
+        // Words are passed as UTF-8; a dictionary in another encoding goes to nuspell.
+        if (s->d->checker->get_dict_encoding() == "UTF-8") {
+            s->m_code = code;
+            return s;
+        }
+        s->d->checker.reset();
+    }
     try {
         s->d->dict.load_aff_dic(std::filesystem::path(affPath.toStdString()));
     } catch (const std::exception& e) {
@@ -98,10 +136,19 @@ QFuture<std::shared_ptr<const Speller>> Speller::loadShared(const QString& affPa
     return *it;
 }
 
+QString Speller::engine() const {
+    return d->checker ? QStringLiteral("hunspell") : QStringLiteral("nuspell");
+}
+
 bool Speller::isCorrect(QStringView word) const {
     if (word.isEmpty())
         return true;
-    return d->dict.spell(word.toUtf8().toStdString());
+    const std::string w = word.toUtf8().toStdString();
+    if (d->checker) {
+        const std::lock_guard<std::mutex> lock(d->checkerLock);
+        return d->checker->spell(w);
+    }
+    return d->dict.spell(w);
 }
 
 QStringList Speller::withDiacritics(const QString& word, int max) const {
@@ -155,7 +202,14 @@ QStringList Speller::suggestions(const QString& word, int max) const {
     QStringList out = withDiacritics(word, max);
     if (out.size() < max) {
         std::vector<std::string> more;
-        d->dict.suggest(word.toUtf8().toStdString(), more);
+        if (d->checker) {
+            const std::lock_guard<std::mutex> lock(d->suggesterLock);
+            if (!d->suggester)
+                d->suggester = std::make_unique<Hunspell>(d->aff.c_str(), d->dic.c_str());
+            more = d->suggester->suggest(word.toUtf8().toStdString());
+        } else {
+            d->dict.suggest(word.toUtf8().toStdString(), more);
+        }
         for (const std::string& s : more) {
             const QString q = QString::fromStdString(s);
             if (q != word && !out.contains(q))
