@@ -463,6 +463,12 @@ void TestSpelling::languageOfNewTextFollowsTheChoice() {
     if (!brimlox::dictionaries::find(QStringLiteral("en_US")).installed())
         QSKIP("needs hunspell-en-us");
     auto form = shownForm();
+    // Choosing is no change to the document.
+    const int undoSteps = form->RichEdit1->document()->availableUndoSteps();
+    action(form.get(), "mnuEnglish")->trigger();
+    action(form.get(), "mnuSlovencina")->trigger();
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->RichEdit1->document()->availableUndoSteps(), undoSteps);
     form->RichEdit1->setFocus();
     QTest::keyClicks(form->RichEdit1, "moja skola ");
     action(form.get(), "mnuEnglish")->trigger();

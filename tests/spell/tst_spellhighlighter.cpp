@@ -473,9 +473,17 @@ void TestSpellHighlighter::ownWordsPersistAndReachEveryView() {
     UserWords::instance()->reset();
     h->refreshNow();
     QVERIFY(markedWords().isEmpty());
+    // A word another window of the program (another process) adds counts here at once.
+    edit->setPlainText(QStringLiteral("skola a pocitac"));
+    h->refreshNow();
+    QCOMPARE(markedWords(), QStringList{"pocitac"});
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\npocitac\n");
+    file.close();
+    QTRY_VERIFY(markedWords().isEmpty());
     QVERIFY(UserWords::instance()->add(QStringLiteral("sk_SK"), QStringLiteral("Brimloxu")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("brimlox\nskola\nBrimloxu\n"));
+    QCOMPARE(file.readAll(), QByteArray("brimlox\nskola\npocitac\nBrimloxu\n"));
     QTRY_VERIFY(second->marks().isEmpty());
 }
 

@@ -363,6 +363,7 @@ void SpellHighlighter::idleSlice() {
     int pos = std::clamp(m_idleAt, 0, std::max(length, 0));
     while (pos < length && slice.nsecsElapsed() < SliceNs) {
         const int to = std::min(length, pos + SliceChars);
+        const int was = pos;
         pos = forEachWord(
             pos, to,
             [this](int, QStringView word, bool, const QString& code) {
@@ -370,6 +371,8 @@ void SpellHighlighter::idleSlice() {
                     isKnownCorrect(s, code, wordscanner::checkedForm(word));
             },
             SliceNs - slice.nsecsElapsed());
+        if (pos <= was)
+            pos = to; // never stand still, whatever the text holds
     }
     m_idleAt = pos;
     if (pos >= length) {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace brimlox {
@@ -23,6 +22,30 @@ QString titleOf(const QString& w) {
 }
 
 } // namespace
+
+UserWords::UserWords() {
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &UserWords::reread);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &UserWords::reread);
+}
+
+// The file (or, while it does not exist, its folder) is watched once it has been read.
+void UserWords::watch(const QString& file) const {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo::exists(file) && !m_watcher.files().contains(file))
+        m_watcher.addPath(file);
+    if (QFileInfo(folder).isDir() && !m_watcher.directories().contains(folder))
+        m_watcher.addPath(folder);
+}
+
+// A words file changed on disk (this process's own additions too): read the files again when
+// next asked, and let the views check again.
+void UserWords::reread() {
+    const QStringList files = m_watcher.files();
+    if (!files.isEmpty())
+        m_watcher.removePaths(files); // added again when read; a replaced file needs that anyway
+    m_own.clear();
+    emit changed();
+}
 
 UserWords* UserWords::instance() {
     static UserWords* words = new UserWords;
@@ -71,6 +94,7 @@ const QSet<QString>& UserWords::own(const QString& code) const {
                 words.insert(line);
         }
     }
+    watch(f.fileName());
     return *m_own.insert(code, words);
 }
 
@@ -98,8 +122,13 @@ bool UserWords::add(const QString& code, const QString& word, QString* error) {
         } else {
             stored = false;
         }
-        if (!stored && error)
-            *error = f.errorString();
+        if (!stored) {
+            // Accepted for this run all the same, whatever is read from the files meanwhile.
+            m_unsaved[code].insert(w);
+            if (error)
+                *error = f.errorString();
+        }
+        watch(path);
     }
     emit changed();
     return stored;
@@ -113,7 +142,7 @@ void UserWords::ignore(const QString& word) {
 }
 
 bool UserWords::accepts(const QString& code, const QString& word) const {
-    return covers(m_ignored, word) || covers(own(code), word);
+    return covers(m_ignored, word) || covers(own(code), word) || covers(m_unsaved.value(code), word);
 }
 
 QStringList UserWords::words(const QString& code) const {
@@ -121,8 +150,12 @@ QStringList UserWords::words(const QString& code) const {
 }
 
 void UserWords::reset() {
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
     m_own.clear();
     m_ignored.clear();
+    m_unsaved.clear();
     emit changed();
 }
 

@@ -4,11 +4,13 @@
 // ($XDG_DATA_HOME/brimlox/words/<code>.txt, one word a line, as hunspell's personal
 // dictionaries are, so other tools can share it), and the words ignored until the program
 // ends ("Ignorovať všetky"), in every language. A change is announced at once, so every open
-// view drops its marks on the word.
+// view drops its marks on the word; the files are watched, so a word another window of the
+// program (another process) or another tool adds counts here too.
 //
 // A word in lower case also covers its capitalised and all-capital forms ("skola" covers
 // "Skola" and "SKOLA"); a capitalised one covers its all-capital form.
 
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -47,11 +49,15 @@ signals:
     void changed();
 
 private:
-    UserWords() = default;
+    UserWords();
     const QSet<QString>& own(const QString& code) const;
+    void watch(const QString& file) const;
+    void reread();
 
     mutable QHash<QString, QSet<QString>> m_own; // per code, read from its file on first use
     QSet<QString> m_ignored;
+    QHash<QString, QSet<QString>> m_unsaved; // per code: added, but the file could not take them
+    mutable QFileSystemWatcher m_watcher;
 };
 
 } // namespace brimlox
