@@ -22,12 +22,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the program links; the plugins Qt loads at run time
 # (the window system and the SVG icons) are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The spell-checking library (libnuspell5) is linked, so dpkg-shlibdeps adds it; it is named
-# as well so the dependency holds when the package is built without dpkg-shlibdeps. The
+# The spell-checking libraries (libnuspell5; libhunspell-1.7-0 for Hungarian) are linked, so
+# dpkg-shlibdeps adds them; they are named as well so the dependency holds when the package is
+# built without dpkg-shlibdeps. The
 # dictionaries are read at run time: without them the program runs, with checking disabled.
 # The editor's lists use Qt's private list of a group's paragraphs (see textdocument.h), whose
 # layout holds only for the Qt release built against: the package asks for exactly that one.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libnuspell5, qt6-base-abi (= ${Qt6_VERSION})")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libnuspell5, libhunspell-1.7-0, qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, fonts-liberation2, hunspell-sk, hunspell-cs, hunspell-hu, hunspell-en-us")
 

@@ -19,6 +19,14 @@ Markup (one construct per line):
     text         body text; consecutive lines join into one paragraph
     (empty)      ends the paragraph and leaves an empty line
     **text**     bold inside any line
+    `text`       not spell-checked inside any line: command lines, file names,
+                 examples written without diacritics, English words
+
+The document says it is Slovak (\\lang1051), so it is checked in Slovak
+whatever language the reader chose, and the program's own words that no
+dictionary knows (OWN_WORDS: its name, key names, file extensions) are
+marked "do not check" (\\noproof) wherever they stand, so the help opens
+without spelling marks.
 
 Usage: gen_help_rtf.py SOURCE.txt OUTPUT.rtf
 """
@@ -31,8 +39,13 @@ HEADER = (
     "{\\rtf1\\ansi\\ansicpg1250\\deff0"
     "{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}"
     "{\\colortbl ;\\red0\\green0\\blue128;}\r\n"
-    "\\viewkind4\\uc1"
+    "\\viewkind4\\uc1\\deflang1051"
 )
+# Slovak: every paragraph says so, as word processors write it.
+LANG = "\\lang1051"
+# Words of the program itself that are not Slovak words: never marked as misspelt.
+OWN_WORDS = ["Brimlox", "brimlox", "Ctrl", "Esc", "Font", "Unicode", "rtf", "txt", "pdf"]
+OWN_WORDS_RE = re.compile(r"(?<![\w-])(%s)(?![\w-])" % "|".join(OWN_WORDS))
 BODY_SIZE = 20  # half-points: 10 pt
 SIZES = {"title": 36, "chapter": 28, "section": 22}
 BULLET = "{\\pntext\\f0\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200"
@@ -68,6 +81,30 @@ def escape_text(text):
     return "".join(out)
 
 
+def no_proof(text):
+    """Text that is not spell-checked, as one group."""
+    return "{\\noproof " + escape_text(text) + "}"
+
+
+def checked_text(text, line_no):
+    """Text with `unchecked` spans and the program's own words marked not to be checked."""
+    parts = text.split("`")
+    if len(parts) % 2 == 0:
+        raise MarkupError("line %d: unpaired ` in %r" % (line_no, text))
+    out = []
+    for i, part in enumerate(parts):
+        if i % 2 == 1:
+            out.append(no_proof(part))
+            continue
+        last = 0
+        for m in OWN_WORDS_RE.finditer(part):
+            out.append(escape_text(part[last:m.start()]))
+            out.append(no_proof(m.group(1)))
+            last = m.end()
+        out.append(escape_text(part[last:]))
+    return "".join(out)
+
+
 def inline(text, line_no):
     """Body text with **bold** spans, as RTF."""
     parts = text.split("**")
@@ -76,14 +113,18 @@ def inline(text, line_no):
     out = []
     for i, part in enumerate(parts):
         if i % 2 == 1:
-            out.append("\\b " + escape_text(part) + "\\b0 ")
+            out.append("\\b " + checked_text(part, line_no) + "\\b0 ")
         else:
-            out.append(escape_text(part))
+            out.append(checked_text(part, line_no))
     return "".join(out)
 
 
 def paragraph(kind, text, line_no):
     """One paragraph: its \\pard settings, its text, and \\par."""
+    return paragraph_in_language(kind, text, line_no).replace("\\pard", "\\pard" + LANG, 1)
+
+
+def paragraph_in_language(kind, text, line_no):
     if kind == "empty":
         return "\\pard\\fs%d\\par" % BODY_SIZE
     body = inline(text, line_no)

@@ -4,7 +4,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-svg-dev libicu-dev
-  libnuspell-dev hunspell-sk hunspell-cs hunspell-hu hunspell-en-us
+  libnuspell-dev libhunspell-dev hunspell-sk hunspell-cs hunspell-hu hunspell-en-us
   ccache
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils

@@ -1,5 +1,7 @@
 // Spelling: the "Kontrola pravopisu" submenu, and the suggestions on top of the editor's
-// pop-up menu. Checking itself lives in the spell library.
+// pop-up menu. Checking itself lives in the spell library. The chosen language and whether
+// checking is on are remembered between runs; the user's own words live in the library's
+// per-language files.
 
 #include "notes.h"
 #include "ui_notes.h"
@@ -9,9 +11,28 @@
 #include "brimlox/spellhighlighter.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextCharFormat>
 
 namespace {
+
+// Where the RTF reader keeps a run's language (\lang, \langfe: a Windows language id) and its
+// "do not check" flag (\noproof) in the run's character format; the writer writes them back.
+constexpr int RunLanguageProperty = QTextFormat::UserProperty + 10;
+constexpr int RunNoProofProperty = QTextFormat::UserProperty + 11;
+
+const QString kLanguageKey = QStringLiteral("pravopis/jazyk");
+const QString kCheckingKey = QStringLiteral("pravopis/kontrolovat");
+
+// The program's settings file, looked up anew each time so a test's own configuration folder
+// (XDG_CONFIG_HOME, or Qt's test mode) is followed.
+QString settingsPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("brimlox/brimlox.conf"));
+}
 
 // The radio item of each dictionary, by its code.
 QAction* dictionaryItem(Ui::TForm1* ui, const QString& code) {
@@ -30,15 +51,27 @@ QAction* dictionaryItem(Ui::TForm1* ui, const QString& code) {
 
 void TForm1::setupSpelling() {
     Speller1 = new brimlox::SpellHighlighter(RichEdit1);
+    Speller1->setRunLanguage(RunLanguageProperty, RunNoProofProperty);
     SpellMenu1 = new brimlox::SpellContextMenu(Speller1, ui->PopupMenu1);
+    connect(SpellMenu1, &brimlox::SpellContextMenu::addFailed, this, [this](const QString& file, const QString& reason) {
+        showError(QStringLiteral("Slovo sa nedá uložiť do súboru %1: %2").arg(QDir::toNativeSeparators(file), reason));
+    });
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    const QString saved = settings.value(kLanguageKey).toString();
     QAction* chosen = nullptr;
+    QAction* savedItem = nullptr;
     for (const brimlox::DictionaryInfo& d : brimlox::dictionaries::known()) {
         QAction* item = dictionaryItem(ui, d.code);
         item->setVisible(d.installed());
         item->setData(d.affPath);
+        item->setProperty("code", d.code);
         if (d.installed() && (!chosen || d.code == brimlox::dictionaries::DefaultCode))
             chosen = item;
+        if (d.installed() && d.code == saved)
+            savedItem = item;
     }
+    if (savedItem)
+        chosen = savedItem;
     if (!chosen) {
         // Nothing to check with: the items stay in view, disabled, and say what to install.
         const QString hint = QStringLiteral(" Chýba slovník - nainštalujte balík ") +
@@ -55,7 +88,9 @@ void TForm1::setupSpelling() {
         return;
     }
     chosen->setChecked(true);
-    ui->mnuKontrolaPriPisani->setChecked(true);
+    const bool checking = settings.value(kCheckingKey, true).toBool();
+    ui->mnuKontrolaPriPisani->setChecked(checking);
+    Speller1->setEnabled(checking);
     // A dictionary that cannot be read is taken out of the choice.
     connect(Speller1, &brimlox::SpellHighlighter::dictionaryFailed, this, [this](const QString& path) {
         for (QAction* item : ui->SlovnikGroup->actions())
@@ -66,12 +101,26 @@ void TForm1::setupSpelling() {
 }
 
 void TForm1::mnuKontrolaPriPisaniClick() {
-    Speller1->setEnabled(ui->mnuKontrolaPriPisani->isChecked());
+    const bool on = ui->mnuKontrolaPriPisani->isChecked();
+    Speller1->setEnabled(on);
+    QSettings(settingsPath(), QSettings::IniFormat).setValue(kCheckingKey, on);
 }
 
 void TForm1::mnuSlovnikClick() {
-    if (QAction* item = ui->SlovnikGroup->checkedAction())
-        Speller1->setDictionary(item->data().toString());
+    QAction* item = ui->SlovnikGroup->checkedAction();
+    if (!item)
+        return;
+    // The chosen language checks the text without a language of its own, and is the
+    // language of what is typed next (a saved RTF keeps it).
+    Speller1->setDictionary(item->data().toString());
+    const QString code = item->property("code").toString();
+    if (!RichEdit1->textCursor().hasSelection()) {
+        QTextCharFormat language;
+        language.setProperty(RunLanguageProperty, brimlox::dictionaries::lcidForCode(code));
+        language.setProperty(RunNoProofProperty, false);
+        RichEdit1->mergeCurrentCharFormat(language);
+    }
+    QSettings(settingsPath(), QSettings::IniFormat).setValue(kLanguageKey, code);
 }
 
 void TForm1::RichEdit1ContextPopup(const QPoint& pos) {

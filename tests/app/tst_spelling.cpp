@@ -1,17 +1,22 @@
 // Spell checking in the main window: the "Kontrola pravopisu" submenu with and without
 // dictionaries, suggestions on top of the editor's pop-up menu, and marks that stay on the
-// screen: never in the saved file or the printed PDF.
+// screen: never in the saved file or the printed PDF. The chosen language, checking on or off
+// and the user's own words last across a restart (the test's own configuration and data
+// folders, emptied before each test).
 
 #include "formfixture.h"
 
 #include "brimlox/dictionaries.h"
 #include "brimlox/speller.h"
+#include "brimlox/spellcontextmenu.h"
 #include "brimlox/spellhighlighter.h"
+#include "brimlox/userwords.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -74,6 +79,10 @@ private slots:
     void choosingAnotherDictionary();
     void txtModeChecksTheSame();
     void marksNeverReachTheFileNorThePdf();
+    void choiceAndCheckingLastAcrossARestart();
+    void addedWordLastsAndReachesEveryWindow();
+    void languageOfNewTextFollowsTheChoice();
+    void twoLanguageRtfIsMarkedPerLanguage();
 
 private:
     std::unique_ptr<TForm1> shownForm(Dialogs* dialogs = nullptr);
@@ -92,6 +101,10 @@ void TestSpelling::initTestCase() {
 
 void TestSpelling::init() {
     m_dialogs = ScriptedDialogs();
+    // Every test starts as a first run: no settings, no words of the user's own.
+    for (auto where : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation})
+        QDir(QStandardPaths::writableLocation(where) + QStringLiteral("/brimlox")).removeRecursively();
+    brimlox::UserWords::instance()->reset();
 }
 
 void TestSpelling::cleanup() {
@@ -123,6 +136,8 @@ void TestSpelling::rightClick(TForm1* form, int pos) {
     QContextMenuEvent ev(QContextMenuEvent::Mouse, at, form->RichEdit1->viewport()->mapToGlobal(at));
     QApplication::sendEvent(form->RichEdit1->viewport(), &ev);
     QTRY_VERIFY(menu(form, "PopupMenu1")->isVisible());
+    // Slow suggestions fill in after the menu showed.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellMenu1->isPending(), 30000);
 }
 
 void TestSpelling::submenuLayout() {
@@ -242,9 +257,11 @@ void TestSpelling::popupStartsWithSuggestions() {
     QVERIFY(ignore >= 1);
     QVERIFY(ignore <= 5);
     QCOMPARE(items[ignore]->text(), QStringLiteral("Ignorovať všetky"));
-    QVERIFY(items[ignore + 1]->isSeparator());
-    QCOMPARE(items[ignore + 2], action(form.get(), "pmnuVystrihnut"));
-    QCOMPARE(items.size(), ignore + 2 + 15);
+    QCOMPARE(items[ignore + 1]->text(), QStringLiteral("Pridať do slovníka"));
+    QCOMPARE(items[ignore + 1], action(form.get(), "pmnuPridatDoSlovnika"));
+    QVERIFY(items[ignore + 2]->isSeparator());
+    QCOMPARE(items[ignore + 3], action(form.get(), "pmnuVystrihnut"));
+    QCOMPARE(items.size(), ignore + 3 + 15);
     QCOMPARE(items[0]->text(), QStringLiteral("škola"));
     popup->close();
     // Closed, the menu is as designed again.
@@ -377,6 +394,119 @@ void TestSpelling::marksNeverReachTheFileNorThePdf() {
             dark += qGray(page.pixel(x, y)) < 100;
     QVERIFY(dark > 50);
     QCOMPARE(dialogs.unexpected, 0);
+}
+
+void TestSpelling::choiceAndCheckingLastAcrossARestart() {
+    if (!brimlox::dictionaries::find(QStringLiteral("en_US")).installed())
+        QSKIP("needs hunspell-en-us");
+    {
+        auto form = shownForm();
+        action(form.get(), "mnuEnglish")->trigger();
+        action(form.get(), "mnuKontrolaPriPisani")->trigger();
+        QVERIFY(!action(form.get(), "mnuKontrolaPriPisani")->isChecked());
+    }
+    {
+        auto form = shownForm();
+        QVERIFY(action(form.get(), "mnuEnglish")->isChecked());
+        QVERIFY(!action(form.get(), "mnuKontrolaPriPisani")->isChecked());
+        QVERIFY(!form->Speller1->isEnabled());
+        form->RichEdit1->setPlainText(QStringLiteral("The scool"));
+        form->Speller1->refreshNow();
+        QVERIFY(form->Speller1->marks().isEmpty());
+        action(form.get(), "mnuKontrolaPriPisani")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->Speller1->isReady(), 60000);
+        QCOMPARE(form->Speller1->speller()->code(), QStringLiteral("en_US"));
+        waitForMarks(form.get(), 1);
+    }
+    auto form = shownForm();
+    QVERIFY(action(form.get(), "mnuEnglish")->isChecked());
+    QVERIFY(action(form.get(), "mnuKontrolaPriPisani")->isChecked());
+}
+
+// "Pridať do slovníka" from the pop-up: the word loses its marks in this window and in
+// another one at once, and after a restart; "Ignorovať všetky" lasts for the run only.
+void TestSpelling::addedWordLastsAndReachesEveryWindow() {
+    auto form = shownForm();
+    auto other = shownForm();
+    form->RichEdit1->setPlainText(QStringLiteral("Brimlox a skola"));
+    other->RichEdit1->setPlainText(QStringLiteral("BRIMLOX, skola a pocitac"));
+    waitForMarks(form.get(), 2);
+    waitForMarks(other.get(), 3);
+    rightClick(form.get(), 2);
+    QAction* add = action(form.get(), "pmnuPridatDoSlovnika");
+    QVERIFY(add);
+    menu(form.get(), "PopupMenu1")->close();
+    add->trigger();
+    QTRY_COMPARE(form->Speller1->marks().size(), 1);
+    QTRY_COMPARE(other->Speller1->marks().size(), 2);
+    rightClick(form.get(), 11);
+    QAction* ignore = action(form.get(), "pmnuIgnorovatVsetky");
+    menu(form.get(), "PopupMenu1")->close();
+    ignore->trigger();
+    QTRY_VERIFY(form->Speller1->marks().isEmpty());
+    QTRY_COMPARE(other->Speller1->marks().size(), 1);
+    const QByteArray stored = readFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/brimlox/words/sk_SK.txt"));
+    QCOMPARE(stored, QByteArray("Brimlox\n"));
+    form.reset();
+    other.reset();
+    // A restart: the own word is read again, the ignored one is forgotten.
+    brimlox::UserWords::instance()->reset();
+    form = shownForm();
+    form->RichEdit1->setPlainText(QStringLiteral("Brimlox a skola"));
+    waitForMarks(form.get(), 1);
+    QCOMPARE(form->Speller1->marks().first(), (QPair<int, int>{10, 5}));
+}
+
+// The chosen language becomes the language of what is typed next, so a saved document keeps it.
+void TestSpelling::languageOfNewTextFollowsTheChoice() {
+    if (!brimlox::dictionaries::find(QStringLiteral("en_US")).installed())
+        QSKIP("needs hunspell-en-us");
+    auto form = shownForm();
+    // Choosing is no change to the document.
+    const int undoSteps = form->RichEdit1->document()->availableUndoSteps();
+    action(form.get(), "mnuEnglish")->trigger();
+    action(form.get(), "mnuSlovencina")->trigger();
+    QVERIFY(!form->Modified);
+    QCOMPARE(form->RichEdit1->document()->availableUndoSteps(), undoSteps);
+    form->RichEdit1->setFocus();
+    QTest::keyClicks(form->RichEdit1, "moja skola ");
+    action(form.get(), "mnuEnglish")->trigger();
+    QTest::keyClicks(form->RichEdit1, "my scool ");
+    action(form.get(), "mnuSlovencina")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(form->Speller1->isReady(), 60000);
+    // "my" is no Slovak word, but it was typed as English.
+    QTRY_COMPARE(form->Speller1->marks(), (QList<QPair<int, int>>{{5, 5}, {14, 5}}));
+    QTextCursor c(form->RichEdit1->document());
+    c.setPosition(13);
+    QCOMPARE(c.charFormat().intProperty(QTextFormat::UserProperty + 10), 1033);
+    c.setPosition(3);
+    QCOMPARE(form->Speller1->languageOf(c.charFormat()), QStringLiteral("sk_SK"));
+}
+
+// An RTF letter in Slovak with an English paragraph and a word marked "do not check".
+void TestSpelling::twoLanguageRtfIsMarkedPerLanguage() {
+    if (!brimlox::dictionaries::find(QStringLiteral("en_US")).installed())
+        QSKIP("needs hunspell-en-us");
+    const QString path = m_dir.filePath(QStringLiteral("two-languages.rtf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\n"
+            "\\pard\\lang1051 Moja skola je pekn\\'e1. {\\noproof Brimloxu}\\par\n"
+            "\\pard\\lang1033 The school is nice, the techer is kind.\\par\n"
+            "\\pard\\lang1024 qwrtz\\par}\n");
+    f.close();
+    auto form = shownForm();
+    form->RichEdit1->loadFromFile(path);
+    QTextCursor c(form->RichEdit1->document());
+    c.setPosition(form->RichEdit1->toPlainText().indexOf(QStringLiteral("school")) + 1);
+    if (!c.charFormat().hasProperty(QTextFormat::UserProperty + 10))
+        QSKIP("the RTF reader does not keep a run's \\lang yet");
+    waitForMarks(form.get(), 2);
+    const QString text = form->RichEdit1->toPlainText();
+    QCOMPARE(form->Speller1->marks(),
+             (QList<QPair<int, int>>{{int(text.indexOf(QStringLiteral("skola"))), 5},
+                                     {int(text.indexOf(QStringLiteral("techer"))), 6}}));
 }
 
 QTEST_MAIN(TestSpelling)

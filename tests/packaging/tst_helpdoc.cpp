@@ -3,8 +3,11 @@
 // menu command under its real caption and with its real shortcut.
 #include <QtTest>
 
+#include "brimlox/dictionaries.h"
 #include "brimlox/documentio.h"
 #include "brimlox/paraformat.h"
+#include "brimlox/speller.h"
+#include "brimlox/wordscanner.h"
 
 #include <QFile>
 #include <QProcess>
@@ -193,6 +196,39 @@ private slots:
         QTextDocument again;
         QCOMPARE(brimlox::documentio::loadFile(copy, false, &again), QString());
         QCOMPARE(again.toPlainText(), m_text);
+    }
+
+    // The help opens without spelling marks: it says it is Slovak, and every word the Slovak
+    // dictionary does not know (the program's name, key names, command lines, examples
+    // written without diacritics) stands in a group marked "do not check".
+    void ownWordsAreNotChecked() {
+        const QString aff = brimlox::dictionaries::find(QStringLiteral("sk_SK")).affPath;
+        if (aff.isEmpty())
+            QSKIP("needs hunspell-sk");
+        const auto slovak = brimlox::Speller::load(aff);
+        QVERIFY(slovak);
+        QFile f(helpPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString rtf = QString::fromLatin1(f.readAll());
+        QVERIFY(rtf.contains(QLatin1String("\\deflang1051")));
+        QSet<QString> unchecked;
+        static const QRegularExpression group(QStringLiteral("\\{\\\\noproof ([^}]*)\\}"));
+        for (auto m = group.globalMatch(rtf); m.hasNext();)
+            for (const QString& w : m.next().captured(1).simplified().split(QLatin1Char(' ')))
+                unchecked.insert(w);
+        QStringList misspelt;
+        for (const brimlox::WordSpan& w : brimlox::wordscanner::scan(m_text)) {
+            const QString word = m_text.mid(w.start, w.length);
+            if (slovak->isCorrect(word) || (w.dotFollows && slovak->isCorrect(word + QLatin1Char('.'))))
+                continue;
+            // The group's text holds the word itself, or the command line it is part of.
+            bool found = unchecked.contains(word);
+            for (auto it = unchecked.cbegin(); !found && it != unchecked.cend(); ++it)
+                found = it->contains(word);
+            if (!found)
+                misspelt << word;
+        }
+        QVERIFY2(misspelt.isEmpty(), qPrintable(misspelt.join(QLatin1String(", "))));
     }
 
     // The generator escapes what RTF reserves, writes Central European letters in the code page

@@ -14,6 +14,8 @@ private slots:
     void initTestCase();
     void slovakWords_data();
     void slovakWords();
+    void hungarianAgreesWithHunspell_data();
+    void hungarianAgreesWithHunspell();
     void suggestions_data();
     void suggestions();
     void suggestionsAreFewAndNeverTheWordItself();
@@ -54,6 +56,40 @@ void TestSpeller::slovakWords() {
     QCOMPARE(spellfixture::slovak()->isCorrect(word), correct);
 }
 
+// Hungarian words with the hunspell command's decisions on the same dictionary (hunspell-hu
+// 1:7.5.0, hunspell 1.7.1): compounds formed by the Hungarian rules, hyphenated compounds,
+// and misspellings.
+void TestSpeller::hungarianAgreesWithHunspell_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("correct");
+    const char* const right[] = {"alapértelmezésben", "fájljogosultságok", "e-mail-cím", "e-mail", "e-mailben",
+                                 "felhasználónév", "jelszóváltoztatás", "rendszergazda", "számítógépes",
+                                 "billentyűzetkiosztás", "hálózatbeállítások", "adatbázis-kezelő",
+                                 "helyesírás-ellenőrző", "könyvtárszerkezet", "képernyőkímélő",
+                                 "nyomtatóbeállítások", "alkalmazásablak", "Számítógép", "kutyaház"};
+    const char* const wrong[] = {"helyesírás-ellőrző", "felhasználóifiók", "asztalgépp", "számítogép",
+                                 "alapertelmezes", "fajl", "helyesiras"};
+    for (const char* w : right)
+        QTest::newRow(w) << QString::fromUtf8(w) << true;
+    for (const char* w : wrong)
+        QTest::newRow(w) << QString::fromUtf8(w) << false;
+}
+
+void TestSpeller::hungarianAgreesWithHunspell() {
+    const QString aff = brimlox::dictionaries::find(QStringLiteral("hu_HU")).affPath;
+    if (aff.isEmpty())
+        QSKIP("needs hunspell-hu");
+    static const auto hungarian = brimlox::Speller::load(aff);
+    QVERIFY(hungarian);
+    QCOMPARE(hungarian->engine(), QStringLiteral("hunspell"));
+    QFETCH(QString, word);
+    QFETCH(bool, correct);
+    QCOMPARE(hungarian->isCorrect(word), correct);
+    if (!correct && word == QLatin1String("fajl"))
+        QVERIFY2(hungarian->suggestions(word, 5).contains(QStringLiteral("fájl")),
+                 qPrintable(hungarian->suggestions(word, 5).join(QLatin1Char(','))));
+}
+
 void TestSpeller::suggestions_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("expected");
@@ -75,6 +111,15 @@ void TestSpeller::suggestions_data() {
                                     << "jablko";
     QTest::newRow("letter missing") << "Bratislve"
                                     << "Bratislave";
+    // Long words typed without diacritics: far more combinations than can all be tried.
+    QTest::newRow("long, four letters to restore") << "najpouzivanejsich"
+                                                   << "najpoužívanejších";
+    QTest::newRow("long, many letters that could take one") << "charakteristickejsich"
+                                                   << "charakteristickejších";
+    QTest::newRow("long, three letters") << "medzinarodnych"
+                                         << "medzinárodných";
+    QTest::newRow("long, capitalised") << "Spolupracovnikov"
+                                       << "Spolupracovníkov";
 }
 
 void TestSpeller::suggestions() {

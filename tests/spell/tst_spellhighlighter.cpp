@@ -1,12 +1,14 @@
 // Marks as the user types, in a shown editor, against the real Slovak dictionary: which words
 // get them, that they cover only the view and its margin, follow typing and scrolling, stay
-// out of the document, and that a suggestion replaces a word as one undo step.
+// out of the document, and that a suggestion replaces a word as one undo step; each run in its
+// own language; the user's own words, kept in a temporary data folder.
 
 #include "spellfixtures.h"
 
 #include "brimlox/richedit.h"
 #include "brimlox/spellcontextmenu.h"
 #include "brimlox/spellhighlighter.h"
+#include "brimlox/userwords.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,8 +19,37 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QStandardPaths>
 
 using brimlox::SpellHighlighter;
+using brimlox::UserWords;
+
+namespace {
+
+// Where the RTF reader keeps a run's language and its "do not check" flag.
+constexpr int LcidProperty = QTextFormat::UserProperty + 10;
+constexpr int NoProofProperty = QTextFormat::UserProperty + 11;
+
+struct Run {
+    QString text;
+    int lcid = -1; // -1: no language of its own
+    bool noProof = false;
+};
+
+void fill(QTextDocument* doc, const QList<Run>& runs) {
+    doc->clear();
+    QTextCursor c(doc);
+    for (const Run& r : runs) {
+        QTextCharFormat f;
+        if (r.lcid >= 0)
+            f.setProperty(LcidProperty, r.lcid);
+        if (r.noProof)
+            f.setProperty(NoProofProperty, true);
+        c.insertText(r.text, f);
+    }
+}
+
+} // namespace
 
 class TestSpellHighlighter : public QObject {
     Q_OBJECT
@@ -39,9 +70,18 @@ private slots:
     void otherExtraSelectionsAreKept();
     void newDocumentIsFollowed();
     void contextMenuItems();
+    void contextMenuShowsBeforeSlowSuggestions();
     void dictionaryLoadedInTheBackground();
+    void ignoreAllCoversCapitalisedForms_data();
+    void ignoreAllCoversCapitalisedForms();
+    void ownWordsPersistAndReachEveryView();
+    void ownWordsAreKeptPerLanguage();
+    void eachRunInItsOwnLanguage();
+    void runsWithoutADictionaryAreNotMarked_data();
+    void runsWithoutADictionaryAreNotMarked();
 
 private:
+    QTemporaryDir m_home; // the user's data folder for this test program
     QStringList markedWords() const;
     std::unique_ptr<brimlox::RichEdit> edit;
     SpellHighlighter* h = nullptr;
@@ -49,9 +89,15 @@ private:
 
 void TestSpellHighlighter::initTestCase() {
     QVERIFY2(spellfixture::slovak(), "hunspell-sk is not installed (scripts/install-deps.sh)");
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
 }
 
 void TestSpellHighlighter::init() {
+    // Nothing the user added or ignored in an earlier test counts.
+    QDir(m_home.path()).removeRecursively();
+    QDir().mkpath(m_home.path());
+    UserWords::instance()->reset();
     edit = std::make_unique<brimlox::RichEdit>();
     edit->resize(500, 300);
     edit->show();
@@ -91,6 +137,20 @@ void TestSpellHighlighter::marks_data() {
         << QStringList{};
     QTest::newRow("misspelt among addresses") << "www.skola.sk skola" << QStringList{"skola"};
     QTest::newRow("several paragraphs") << "prvy riadok\nDruhý riadok\ntreti" << QStringList{"prvy", "treti"};
+    // Hyphens: U+2010 and the non-breaking U+2011 count as the plain hyphen; an optional hyphen,
+    // a zero-width space or a word joiner inside a word neither splits it nor counts.
+    QTest::newRow("plain hyphen") << "Rakúsko-Uhorsko a e-mail" << QStringList{};
+    QTest::newRow("U+2010 hyphen") << QString("Rakúsko\u2010Uhorsko a e\u2010mail") << QStringList{};
+    QTest::newRow("non-breaking hyphen") << QString("Rakúsko\u2011Uhorsko a e\u2011mail") << QStringList{};
+    QTest::newRow("misspelt part of a compound") << QString("Rakúsko\u2011Uhorskoo") << QStringList{QString("Rakúsko\u2011Uhorskoo")};
+    QTest::newRow("optional hyphen") << QString("môj počí\u00ADtač a ško\u00ADla") << QStringList{};
+    QTest::newRow("zero-width space") << QString("môj počí\u200Btač") << QStringList{};
+    QTest::newRow("word joiner") << QString("môj počí\u2060tač") << QStringList{};
+    QTest::newRow("optional hyphen in a misspelt word") << QString("moja sko\u00ADla") << QStringList{QString("sko\u00ADla")};
+    // All-capital words: headings of four letters or more are checked, abbreviations pass.
+    QTest::newRow("all-capital heading") << "NASTAVENIA POCITACA" << QStringList{"POCITACA"};
+    QTest::newRow("all-capital right words") << "NASTAVENIA POČÍTAČA A ŠKOLY" << QStringList{};
+    QTest::newRow("short abbreviations") << "SR, EÚ, OSN, XYZ" << QStringList{};
 }
 
 void TestSpellHighlighter::marks() {
@@ -190,7 +250,7 @@ void TestSpellHighlighter::ignoreAllLastsForEveryOccurrence() {
     QCOMPARE(markedWords(), (QStringList{"skola", "skola", "Skola", "pocitac"}));
     h->ignoreAll(QStringLiteral("skola"));
     h->refreshNow();
-    QCOMPARE(markedWords(), (QStringList{"Skola", "pocitac"}));
+    QCOMPARE(markedWords(), (QStringList{"pocitac"}));
     QVERIFY(!h->misspeltWordAt(2).isValid());
     // Also in text typed later and after the dictionary was chosen again.
     h->setSpeller(spellfixture::slovak());
@@ -285,12 +345,15 @@ void TestSpellHighlighter::contextMenuItems() {
     QCOMPARE(spellMenu.prepare(edit->cursorRect().center()), 0);
     QTextCursor c(edit->document());
     c.setPosition(7);
-    const int added = spellMenu.prepare(edit->cursorRect(c).center());
-    QVERIFY(added >= 3);
+    // Given time, the suggestions are there when the menu shows.
+    const int added = spellMenu.prepare(edit->cursorRect(c).center(), 60000);
+    QVERIFY(added >= 4);
+    QVERIFY(!spellMenu.isPending());
     const QList<QAction*> items = menu.actions();
     QCOMPARE(items.size(), added + 1);
-    QVERIFY(items.size() - 3 <= brimlox::SpellContextMenu::MaxSuggestions + 1);
-    QCOMPARE(items[added - 2]->text(), QStringLiteral("Ignorovať všetky"));
+    QVERIFY(items.size() - 4 <= brimlox::SpellContextMenu::MaxSuggestions + 1);
+    QCOMPARE(items[added - 3]->text(), QStringLiteral("Ignorovať všetky"));
+    QCOMPARE(items[added - 2]->text(), QStringLiteral("Pridať do slovníka"));
     QVERIFY(items[added - 1]->isSeparator());
     QCOMPARE(items[added], designed);
     QCOMPARE(items[0]->text(), QStringLiteral("škola"));
@@ -298,6 +361,38 @@ void TestSpellHighlighter::contextMenuItems() {
     QCOMPARE(edit->toPlainText(), QStringLiteral("Moja škola a pek&na"));
     // Preparing again (or closing the menu) removes the added items.
     QCOMPARE(spellMenu.prepare(edit->cursorRect(c).center()), 0);
+    QCOMPARE(menu.actions(), QList<QAction*>{designed});
+}
+
+// A menu that may not wait shows at once with a placeholder; the suggestions take its place
+// when they are ready, and a menu closed before that is left as designed.
+void TestSpellHighlighter::contextMenuShowsBeforeSlowSuggestions() {
+    QMenu menu;
+    QAction* designed = menu.addAction(QStringLiteral("Kopírovať"));
+    brimlox::SpellContextMenu spellMenu(h, &menu);
+    edit->setPlainText(QStringLiteral("Moja skola je tu"));
+    h->refreshNow();
+    QTextCursor c(edit->document());
+    c.setPosition(7);
+    const QPoint at = edit->cursorRect(c).center();
+    spellMenu.prepare(at, 0);
+    QSignalSpy arrived(&spellMenu, &brimlox::SpellContextMenu::suggestionsArrived);
+    if (spellMenu.isPending()) {
+        QCOMPARE(menu.actions().first()->objectName(), QStringLiteral("pmnuNavrhyHladaju"));
+        QVERIFY(!menu.actions().first()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 30000);
+    }
+    QVERIFY(!spellMenu.isPending());
+    QCOMPARE(menu.actions().first()->text(), QStringLiteral("škola"));
+    for (QAction* a : menu.actions())
+        QVERIFY(a->objectName() != QStringLiteral("pmnuNavrhyHladaju"));
+    // Closed before the suggestions came: they are not put into the designed menu.
+    spellMenu.prepare(at, 0);
+    const bool pending = spellMenu.isPending();
+    QMetaObject::invokeMethod(&menu, "aboutToHide");
+    QTRY_COMPARE(menu.actions(), QList<QAction*>{designed});
+    if (pending)
+        QTest::qWait(200);
     QCOMPARE(menu.actions(), QList<QAction*>{designed});
 }
 
@@ -314,6 +409,142 @@ void TestSpellHighlighter::dictionaryLoadedInTheBackground() {
     QVERIFY(second->isReady());
     QVERIFY(!second->speller());
     delete second;
+}
+
+void TestSpellHighlighter::ignoreAllCoversCapitalisedForms_data() {
+    QTest::addColumn<QString>("ignored");
+    QTest::addColumn<QStringList>("marked");
+    const QString text = QStringLiteral("skola Skola SKOLA");
+    QTest::newRow("lower case covers every form") << "skola" << QStringList{};
+    QTest::newRow("capitalised covers all capitals") << "Skola" << QStringList{"skola"};
+    QTest::newRow("all capitals covers itself only") << "SKOLA" << QStringList{"skola", "Skola"};
+}
+
+void TestSpellHighlighter::ignoreAllCoversCapitalisedForms() {
+    QFETCH(QString, ignored);
+    QFETCH(QStringList, marked);
+    edit->setPlainText(QStringLiteral("skola Skola SKOLA"));
+    h->refreshNow();
+    QCOMPARE(markedWords().size(), 3);
+    h->ignoreAll(ignored);
+    QTRY_COMPARE(markedWords(), marked);
+}
+
+// "Pridať do slovníka": the word is stored in the user's data folder, one word a line, counts
+// at once in every open view, and after a restart (the file read anew).
+void TestSpellHighlighter::ownWordsPersistAndReachEveryView() {
+    brimlox::RichEdit other;
+    other.resize(300, 200);
+    other.show();
+    auto* second = new SpellHighlighter(&other);
+    second->setSpeller(spellfixture::slovak());
+    other.setPlainText(QStringLiteral("Brimloxu patrí Brimlox"));
+    second->refreshNow();
+    QCOMPARE(second->marks().size(), 2);
+    edit->setPlainText(QStringLiteral("Náš brimlox a skola"));
+    h->refreshNow();
+    QCOMPARE(markedWords(), (QStringList{"brimlox", "skola"}));
+
+    const SpellHighlighter::Word word = h->misspeltWordAt(6);
+    QCOMPARE(word.text, QStringLiteral("brimlox"));
+    QCOMPARE(word.language, QStringLiteral("sk_SK"));
+    QString error;
+    QVERIFY2(h->addToDictionary(word, &error), qPrintable(error));
+    QTRY_COMPARE(markedWords(), QStringList{"skola"});
+    // The other view: the capitalised form goes, another word stays.
+    QTRY_COMPARE(second->marks(), (QList<QPair<int, int>>{{0, 8}}));
+
+    QFile file(m_home.filePath(QStringLiteral("brimlox/words/sk_SK.txt")));
+    QCOMPARE(UserWords::fileFor(QStringLiteral("sk_SK")), file.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("brimlox\n"));
+    file.close();
+
+    // A restart: what was ignored is gone, the own word is read from the file.
+    h->ignoreAll(QStringLiteral("skola"));
+    QTRY_VERIFY(markedWords().isEmpty());
+    UserWords::instance()->reset();
+    h->refreshNow();
+    QCOMPARE(markedWords(), QStringList{"skola"});
+    // A second word is appended to the file; a line a hunspell-style tool added counts too.
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("skola");
+    file.close();
+    UserWords::instance()->reset();
+    h->refreshNow();
+    QVERIFY(markedWords().isEmpty());
+    // A word another window of the program (another process) adds counts here at once.
+    edit->setPlainText(QStringLiteral("skola a pocitac"));
+    h->refreshNow();
+    QCOMPARE(markedWords(), QStringList{"pocitac"});
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\npocitac\n");
+    file.close();
+    QTRY_VERIFY(markedWords().isEmpty());
+    QVERIFY(UserWords::instance()->add(QStringLiteral("sk_SK"), QStringLiteral("Brimloxu")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("brimlox\nskola\npocitac\nBrimloxu\n"));
+    QTRY_VERIFY(second->marks().isEmpty());
+}
+
+void TestSpellHighlighter::ownWordsAreKeptPerLanguage() {
+    QVERIFY(UserWords::instance()->add(QStringLiteral("cs_CZ"), QStringLiteral("skola")));
+    QVERIFY(UserWords::instance()->accepts(QStringLiteral("cs_CZ"), QStringLiteral("Skola")));
+    QVERIFY(!UserWords::instance()->accepts(QStringLiteral("sk_SK"), QStringLiteral("skola")));
+    edit->setPlainText(QStringLiteral("moja skola"));
+    h->refreshNow();
+    QCOMPARE(markedWords(), QStringList{"skola"});
+    // A folder that cannot be written: the word counts for this run, the failure is told.
+    QFile blocker(m_home.filePath(QStringLiteral("brimlox")));
+    QDir(blocker.fileName()).removeRecursively();
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    QVERIFY(!UserWords::instance()->add(QStringLiteral("sk_SK"), QStringLiteral("skola"), &error));
+    QVERIFY(!error.isEmpty());
+    QTRY_VERIFY(markedWords().isEmpty());
+}
+
+// A Slovak letter with an English paragraph: each run is checked with its own dictionary;
+// text without a language with the chosen one.
+void TestSpellHighlighter::eachRunInItsOwnLanguage() {
+    if (!brimlox::dictionaries::find(QStringLiteral("en_US")).installed())
+        QSKIP("needs hunspell-en-us");
+    h->setRunLanguage(LcidProperty, NoProofProperty);
+    fill(edit->document(), {{QStringLiteral("Moja skola a počítač.\n"), 1051},
+                            {QStringLiteral("The school and the computr.\n"), 1033},
+                            {QStringLiteral("The garden is lovley.\n"), 2057},
+                            {QStringLiteral("Bez jazyka pocitac.")}});
+    QTRY_VERIFY_WITH_TIMEOUT(h->isReady(), 60000);
+    QTRY_COMPARE(markedWords(), (QStringList{"skola", "computr", "lovley", "pocitac"}));
+    // The chosen dictionary checks text without a language only.
+    h->setSpeller(brimlox::Speller::load(brimlox::dictionaries::find(QStringLiteral("en_US")).affPath));
+    h->refreshNow();
+    QCOMPARE(markedWords(), (QStringList{"skola", "computr", "lovley", "Bez", "jazyka", "pocitac"}));
+    QCOMPARE(h->misspeltWordAt(edit->toPlainText().indexOf(QStringLiteral("computr"))).language,
+             QStringLiteral("en_US"));
+    QCOMPARE(h->misspeltWordAt(5).language, QStringLiteral("sk_SK"));
+}
+
+void TestSpellHighlighter::runsWithoutADictionaryAreNotMarked_data() {
+    QTest::addColumn<int>("lcid");
+    QTest::addColumn<bool>("noProof");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("Slovak") << 1051 << false << QStringList{"skola"};
+    QTest::newRow("Slovak, do not check") << 1051 << true << QStringList{};
+    QTest::newRow("no language (1024)") << 1024 << false << QStringList{};
+    QTest::newRow("German: no dictionary") << 1031 << false << QStringList{};
+    QTest::newRow("no language property") << -1 << false << QStringList{"skola"};
+}
+
+void TestSpellHighlighter::runsWithoutADictionaryAreNotMarked() {
+    QFETCH(int, lcid);
+    QFETCH(bool, noProof);
+    QFETCH(QStringList, marked);
+    h->setRunLanguage(LcidProperty, NoProofProperty);
+    fill(edit->document(), {{QStringLiteral("moja skola"), lcid, noProof}});
+    h->refreshNow();
+    QCOMPARE(markedWords(), marked);
 }
 
 QTEST_MAIN(TestSpellHighlighter)

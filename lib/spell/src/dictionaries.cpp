@@ -11,13 +11,14 @@ struct Known {
     const char* code;
     const char* caption;
     const char* package;
+    int lcid; // Windows language id of the dictionary's language
 };
 
 const Known kKnown[] = {
-    {"sk_SK", "Slovenčina", "hunspell-sk"},
-    {"cs_CZ", "Čeština", "hunspell-cs"},
-    {"hu_HU", "Magyar", "hunspell-hu"},
-    {"en_US", "English", "hunspell-en-us"},
+    {"sk_SK", "Slovenčina", "hunspell-sk", 0x041b},
+    {"cs_CZ", "Čeština", "hunspell-cs", 0x0405},
+    {"hu_HU", "Magyar", "hunspell-hu", 0x040e},
+    {"en_US", "English", "hunspell-en-us", 0x0409},
 };
 
 bool isFile(const QString& path) {
@@ -51,6 +52,23 @@ QList<DictionaryInfo> known() {
         list.append(info);
     }
     return list;
+}
+
+QString codeForLcid(int lcid) {
+    const int primary = lcid & 0x3ff;
+    if (primary == 0)
+        return {}; // 1024: no language, not checked
+    for (const Known& k : kKnown)
+        if ((k.lcid & 0x3ff) == primary)
+            return QString::fromLatin1(k.code);
+    return {};
+}
+
+int lcidForCode(const QString& code) {
+    for (const Known& k : kKnown)
+        if (code == QLatin1String(k.code))
+            return k.lcid;
+    return 0;
 }
 
 DictionaryInfo find(const QString& code) {

@@ -1,6 +1,8 @@
 #include "brimlox/spellhighlighter.h"
 
+#include "brimlox/dictionaries.h"
 #include "brimlox/speller.h"
+#include "brimlox/userwords.h"
 #include "brimlox/wordscanner.h"
 
 #include <QEvent>
@@ -9,8 +11,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <climits>
 
 namespace brimlox {
 
@@ -34,7 +38,10 @@ constexpr int SliceChars = 4096;
 constexpr int MinMargin = 2000;
 constexpr int MaxMargin = 50000;
 // Results kept per word; beyond this (a document of random tokens) they are dropped and relearnt.
-constexpr int MaxKnownWords = 300000;
+constexpr int MaxKnownWords = 200000;
+// A part of a long paragraph is widened to the blanks around it, at most this far, so its
+// first and last words are read whole.
+constexpr int WidenChars = 4 * wordscanner::MaxWordLength;
 
 QTextCharFormat markFormat() {
     QTextCharFormat f;
@@ -59,6 +66,8 @@ SpellHighlighter::SpellHighlighter(QTextEdit* editor) : QObject(editor), m_edito
             [this] { scheduleRefresh(AfterScrollMs); });
     connect(editor, &QTextEdit::cursorPositionChanged, this, &SpellHighlighter::onCursorMoved);
     editor->viewport()->installEventFilter(this);
+    // A word the user added or ignored in any view loses its marks here too, at once.
+    connect(UserWords::instance(), &UserWords::changed, this, [this] { scheduleRefresh(0); });
     attachDocument();
 }
 
@@ -123,11 +132,70 @@ void SpellHighlighter::applyLoaded(const QString& affPath, std::shared_ptr<const
 void SpellHighlighter::setSpeller(std::shared_ptr<const Speller> speller) {
     m_speller = std::move(speller);
     m_known.clear();
+    m_knownCount = 0;
     restartIdlePass();
     if (m_speller && m_enabled)
         scheduleRefresh(0);
     else
         clearMarks();
+}
+
+void SpellHighlighter::setRunLanguage(int lcidProperty, int noProofProperty) {
+    m_lcidProperty = lcidProperty;
+    m_noProofProperty = noProofProperty;
+    restartIdlePass();
+    scheduleRefresh(0);
+}
+
+QString SpellHighlighter::languageOf(const QTextCharFormat& f) const {
+    if (m_noProofProperty >= 0 && f.boolProperty(m_noProofProperty))
+        return {};
+    if (m_lcidProperty >= 0 && f.hasProperty(m_lcidProperty)) {
+        const int lcid = f.intProperty(m_lcidProperty);
+        if (lcid != 0)
+            return dictionaries::codeForLcid(lcid);
+    }
+    return m_speller ? m_speller->code() : QString();
+}
+
+const Speller* SpellHighlighter::spellerFor(const QString& code) const {
+    if (code.isEmpty())
+        return nullptr;
+    if (m_speller && code == m_speller->code())
+        return m_speller.get();
+    auto it = m_languages.constFind(code);
+    if (it != m_languages.constEnd())
+        return it->get();
+    if (m_pendingLanguages.contains(code))
+        return nullptr;
+    // A language met for the first time: its dictionary loads in the background (shared by
+    // every editor); its words are marked once it is there.
+    const QString aff = dictionaries::find(code).affPath;
+    if (aff.isEmpty()) {
+        m_languages.insert(code, nullptr);
+        return nullptr;
+    }
+    QFuture<std::shared_ptr<const Speller>> future = Speller::loadShared(aff);
+    if (future.isFinished()) {
+        m_languages.insert(code, future.result());
+        return m_languages.value(code).get();
+    }
+    m_pendingLanguages.insert(code);
+    auto* self = const_cast<SpellHighlighter*>(this);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<const Speller>>(self);
+    connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, code] {
+        watcher->deleteLater();
+        self->onLanguageLoaded(code, watcher->result());
+    });
+    watcher->setFuture(future);
+    return nullptr;
+}
+
+void SpellHighlighter::onLanguageLoaded(const QString& code, std::shared_ptr<const Speller> speller) {
+    m_pendingLanguages.remove(code);
+    m_languages.insert(code, std::move(speller));
+    restartIdlePass();
+    scheduleRefresh(0);
 }
 
 void SpellHighlighter::setEnabled(bool on) {
@@ -150,6 +218,11 @@ void SpellHighlighter::onContentsChange(int pos, int removed, int added) {
     // A keystroke's edit: the word at the caret is being typed and is not marked yet.
     const bool keystroke = added <= 2 && removed <= 2;
     m_typingAt = keystroke ? pos + added : -1;
+    // The idle pass goes on where it was in the changed text.
+    if (pos + removed <= m_idleAt)
+        m_idleAt += added - removed;
+    else if (pos < m_idleAt)
+        m_idleAt = pos;
     if (m_idleDone && (added > SliceChars || removed > SliceChars))
         restartIdlePass();
     scheduleRefresh(keystroke ? AfterTypingMs : 0);
@@ -176,12 +249,67 @@ void SpellHighlighter::refreshNow() {
     refresh();
 }
 
-QString SpellHighlighter::textRange(int from, int to) const {
-    QTextCursor c(m_doc);
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    // One character per position: paragraph ends come as U+2029, which counts as a blank.
-    return c.selectedText();
+namespace {
+
+// The format of the character at document position pos of block b.
+QTextCharFormat formatAt(const QTextBlock& b, int pos) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (pos < f.position() + f.length())
+            return f.charFormat();
+    }
+    return b.charFormat();
+}
+
+} // namespace
+
+// Calls f(position, word, dotFollows, language) for the words of the text [from, to), read
+// block by block with QTextBlock::text(): a cursor's selection would lay out every paragraph
+// it passes, which is what made a long document's idle pass hold gigabytes. A range that
+// starts or ends inside a paragraph is widened to the blanks around it. Stops after the block
+// during which budgetNs ran out; returns the position reached.
+template <typename F> int SpellHighlighter::forEachWord(int from, int to, F&& f, qint64 budgetNs) const {
+    QElapsedTimer clock;
+    clock.start();
+    const bool languages = m_lcidProperty >= 0 || m_noProofProperty >= 0;
+    const QString plainCode = m_speller ? m_speller->code() : QString();
+    int reached = from;
+    for (QTextBlock b = m_doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        const int bs = b.position();
+        const QString text = b.text();
+        int lo = std::clamp(from - bs, 0, int(text.size()));
+        int hi = std::clamp(to - bs, lo, int(text.size()));
+        for (int n = 0; lo > 0 && !text[lo - 1].isSpace() && n < WidenChars; ++n)
+            --lo;
+        for (int n = 0; hi < text.size() && !text[hi].isSpace() && n < WidenChars; ++n)
+            ++hi;
+        const QStringView part = QStringView(text).mid(lo, hi - lo);
+        const QList<WordSpan> words = wordscanner::scan(part);
+        auto frag = b.begin();
+        int fragEnd = -1;
+        QString code = plainCode;
+        for (const WordSpan& w : words) {
+            const int start = bs + lo + w.start;
+            if (languages && start >= fragEnd) {
+                while (!frag.atEnd() && frag.fragment().position() + frag.fragment().length() <= start)
+                    ++frag;
+                if (frag.atEnd()) {
+                    code = languageOf(b.charFormat());
+                    fragEnd = INT_MAX;
+                } else {
+                    code = languageOf(frag.fragment().charFormat());
+                    fragEnd = frag.fragment().position() + frag.fragment().length();
+                }
+            }
+            f(start, part.mid(w.start, w.length), w.dotFollows, code);
+        }
+        if (hi < text.size())
+            return bs + hi; // the range ended inside this paragraph
+        reached = bs + int(text.size()) + 1;
+        if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
+            break;
+    }
+    return std::max(reached, from);
 }
 
 void SpellHighlighter::refresh() {
@@ -197,22 +325,16 @@ void SpellHighlighter::refresh() {
     const int margin = std::clamp(last - first, MinMargin, MaxMargin);
     const int from = std::max(0, first - margin);
     const int to = std::min(length, std::max(first, last) + margin);
-    const QString text = textRange(from, to);
     const int caret = m_editor->textCursor().position();
     const bool typing = m_typingAt >= 0 && caret == m_typingAt;
 
     QList<QPair<int, int>> ranges;
-    const QList<WordSpan> words = wordscanner::scan(text);
-    for (const WordSpan& w : words) {
-        // A word touching the edge of the range may be cut off: it lies in the margin anyway.
-        if ((from > 0 && w.start == 0) || (to < length && w.start + w.length == text.size()))
-            continue;
-        const int start = from + w.start;
-        if (typing && start <= caret && caret <= start + w.length)
-            continue;
-        if (isMisspelt(QStringView(text).mid(w.start, w.length), w.dotFollows))
-            ranges.append({start, w.length});
-    }
+    forEachWord(from, to, [&](int start, QStringView word, bool dotFollows, const QString& code) {
+        if (typing && start <= caret && caret <= start + word.size())
+            return;
+        if (isMisspelt(word, dotFollows, code))
+            ranges.append({start, int(word.size())});
+    });
     setMarks(ranges);
     if (!m_idleDone && !m_idleTimer.isActive())
         m_idleTimer.start();
@@ -222,7 +344,7 @@ void SpellHighlighter::refresh() {
 
 void SpellHighlighter::restartIdlePass() {
     m_idleDone = false;
-    m_idlePos = m_doc ? QTextCursor(m_doc) : QTextCursor();
+    m_idleAt = 0;
     if (m_speller && m_enabled)
         m_idleTimer.start();
 }
@@ -238,28 +360,21 @@ void SpellHighlighter::idleSlice() {
     QElapsedTimer slice;
     slice.start();
     const int length = m_doc->characterCount() - 1;
-    int pos = std::min(m_idlePos.isNull() ? 0 : m_idlePos.position(), length);
+    int pos = std::clamp(m_idleAt, 0, std::max(length, 0));
     while (pos < length && slice.nsecsElapsed() < SliceNs) {
-        int to = std::min(length, pos + SliceChars);
-        QString text = textRange(pos, to);
-        if (to < length) {
-            // End the slice at a blank, so no word is cut in two.
-            int cut = text.size();
-            while (cut > 0 && !text[cut - 1].isSpace())
-                --cut;
-            if (cut > 0) {
-                text.truncate(cut);
-                to = pos + cut;
-            }
-        }
-        const QList<WordSpan> words = wordscanner::scan(text);
-        for (const WordSpan& w : words)
-            isMisspelt(QStringView(text).mid(w.start, w.length), w.dotFollows);
-        pos = to;
+        const int to = std::min(length, pos + SliceChars);
+        const int was = pos;
+        pos = forEachWord(
+            pos, to,
+            [this](int, QStringView word, bool, const QString& code) {
+                if (const Speller* s = spellerFor(code))
+                    isKnownCorrect(s, code, wordscanner::checkedForm(word));
+            },
+            SliceNs - slice.nsecsElapsed());
+        if (pos <= was)
+            pos = to; // never stand still, whatever the text holds
     }
-    if (m_idlePos.isNull())
-        m_idlePos = QTextCursor(m_doc);
-    m_idlePos.setPosition(pos);
+    m_idleAt = pos;
     if (pos >= length) {
         m_idleDone = true;
         m_idleTimer.stop();
@@ -268,23 +383,31 @@ void SpellHighlighter::idleSlice() {
 
 // --- Words --------------------------------------------------------------------------------
 
-bool SpellHighlighter::isKnownCorrect(const QString& word) const {
-    auto it = m_known.constFind(word);
-    if (it != m_known.constEnd())
+bool SpellHighlighter::isKnownCorrect(const Speller* speller, const QString& code, const QString& word) const {
+    QHash<QString, bool>& known = m_known[code];
+    auto it = known.constFind(word);
+    if (it != known.constEnd())
         return *it;
-    if (m_known.size() >= MaxKnownWords)
+    if (m_knownCount >= MaxKnownWords) {
         m_known.clear();
-    const bool right = m_speller->isCorrect(word);
-    m_known.insert(word, right);
+        m_knownCount = 0;
+        return isKnownCorrect(speller, code, word);
+    }
+    const bool right = speller->isCorrect(word);
+    known.insert(word, right);
+    ++m_knownCount;
     return right;
 }
 
-bool SpellHighlighter::isMisspelt(QStringView word, bool dotFollows) const {
-    const QString w = word.toString();
-    if (m_ignored.contains(w) || isKnownCorrect(w))
+bool SpellHighlighter::isMisspelt(QStringView word, bool dotFollows, const QString& code) const {
+    const Speller* speller = spellerFor(code);
+    if (!speller)
+        return false; // not checked, or its dictionary is not there (yet)
+    const QString w = wordscanner::checkedForm(word);
+    if (w.isEmpty() || UserWords::instance()->accepts(code, w) || isKnownCorrect(speller, code, w))
         return false;
     // Abbreviations are listed with or without their full stop ("napr.", "atď.").
-    return !(dotFollows && isKnownCorrect(w + QLatin1Char('.')));
+    return !(dotFollows && isKnownCorrect(speller, code, w + QLatin1Char('.')));
 }
 
 SpellHighlighter::Word SpellHighlighter::misspeltWordAt(int pos) const {
@@ -293,18 +416,25 @@ SpellHighlighter::Word SpellHighlighter::misspeltWordAt(int pos) const {
     const int length = m_doc->characterCount() - 1;
     if (pos < 0 || pos > length)
         return {};
+    const QTextBlock b = m_doc->findBlock(pos);
+    if (!b.isValid())
+        return {};
     // A window around pos is enough: longer tokens are never words to check.
+    const QString all = b.text();
     const int reach = 4 * wordscanner::MaxWordLength;
-    const int from = std::max(0, pos - reach);
-    const int to = std::min(length, pos + reach);
-    const QString text = textRange(from, to);
-    const WordSpan w = wordscanner::wordAt(text, pos - from);
+    const int at = pos - b.position();
+    const int from = std::max(0, at - reach);
+    const int to = std::min(int(all.size()), at + reach);
+    const QString text = all.mid(from, to - from);
+    const WordSpan w = wordscanner::wordAt(text, at - from);
     if (w.length == 0)
         return {};
+    const int start = b.position() + from + w.start;
+    const QString code = languageOf(formatAt(b, start));
     const QString word = text.mid(w.start, w.length);
-    if (!isMisspelt(word, w.dotFollows))
+    if (!isMisspelt(word, w.dotFollows, code))
         return {};
-    return {from + w.start, w.length, word};
+    return {start, w.length, word, code};
 }
 
 SpellHighlighter::Word SpellHighlighter::misspeltWordAtPoint(const QPoint& viewportPos) const {
@@ -314,9 +444,18 @@ SpellHighlighter::Word SpellHighlighter::misspeltWordAtPoint(const QPoint& viewp
 }
 
 QStringList SpellHighlighter::suggestions(const Word& word, int max) const {
-    if (!m_speller || !word.isValid())
+    const Speller* speller = spellerFor(word.language);
+    if (!speller || !word.isValid())
         return {};
-    return m_speller->suggestions(word.text, max);
+    return speller->suggestions(wordscanner::checkedForm(word.text), max);
+}
+
+QFuture<QStringList> SpellHighlighter::suggestionsLater(const Word& word, int max) const {
+    std::shared_ptr<const Speller> speller;
+    if (word.isValid() && spellerFor(word.language))
+        speller = m_speller && m_speller->code() == word.language ? m_speller : m_languages.value(word.language);
+    const QString text = wordscanner::checkedForm(word.text);
+    return QtConcurrent::run([speller, text, max] { return speller ? speller->suggestions(text, max) : QStringList(); });
 }
 
 bool SpellHighlighter::replaceWord(const Word& word, const QString& replacement) {
@@ -334,10 +473,13 @@ bool SpellHighlighter::replaceWord(const Word& word, const QString& replacement)
 }
 
 void SpellHighlighter::ignoreAll(const QString& word) {
-    if (word.isEmpty())
-        return;
-    m_ignored.insert(word);
-    scheduleRefresh(0);
+    UserWords::instance()->ignore(wordscanner::checkedForm(word));
+}
+
+bool SpellHighlighter::addToDictionary(const Word& word, QString* error) {
+    if (!word.isValid() || word.language.isEmpty())
+        return false;
+    return UserWords::instance()->add(word.language, wordscanner::checkedForm(word.text), error);
 }
 
 // --- Marks --------------------------------------------------------------------------------

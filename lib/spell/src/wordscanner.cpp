@@ -14,6 +14,12 @@ bool isHyphen(QChar c) {
     return c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2011);
 }
 
+// Invisible characters that may sit inside a word without splitting it: the optional hyphen
+// (RTF's \-), the zero-width space and the word joiner.
+bool isIgnorable(QChar c) {
+    return c.unicode() == 0x00AD || c.unicode() == 0x200B || c.unicode() == 0x2060;
+}
+
 // Letters, digits and combining marks make up a token; "_" too, so identifiers stay whole.
 bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_');
@@ -77,8 +83,9 @@ bool isCheckable(QStringView word) {
     }
     if (letters == 0)
         return false;
-    // All capitals with two letters or more is an abbreviation.
-    return !(letters >= 2 && uppers == letters);
+    // Two or three capitals are an abbreviation ("EÚ", "OSN"); longer all-capital words are
+    // headings and are checked (the dictionary knows the longer abbreviations, "NATO").
+    return !(letters >= 2 && letters < MinCheckedCapitals && uppers == letters);
 }
 
 // Scans the chunk [from, to) of text (no blanks inside) and appends its words.
@@ -93,6 +100,14 @@ void scanChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
         for (;;) {
             while (end < to && isWordChar(text[end]))
                 ++end;
+            // Invisible characters inside a word keep it whole ("počí\u00ADtač").
+            int skip = end;
+            while (skip < to && isIgnorable(text[skip]))
+                ++skip;
+            if (skip > end && skip < to && isWordChar(text[skip])) {
+                end = skip;
+                continue;
+            }
             // An apostrophe or hyphen between two word characters joins them ("don't", "Rakúsko-Uhorsko").
             if (end + 1 < to && (isApostrophe(text[end]) || isHyphen(text[end])) &&
                 isWordChar(text[end + 1])) {
@@ -109,6 +124,21 @@ void scanChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
 }
 
 } // namespace
+
+QString checkedForm(QStringView word) {
+    QString out;
+    out.reserve(word.size());
+    for (QChar c : word) {
+        if (isIgnorable(c))
+            continue;
+        // The hyphen and the non-breaking hyphen are checked as the plain one, which the
+        // dictionaries know: the whole compound, or its parts.
+        if (c.unicode() == 0x2010 || c.unicode() == 0x2011)
+            c = QLatin1Char('-');
+        out.append(c);
+    }
+    return out;
+}
 
 QList<WordSpan> scan(QStringView text) {
     QList<WordSpan> out;

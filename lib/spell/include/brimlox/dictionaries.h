@@ -28,6 +28,13 @@ QList<DictionaryInfo> known();
 // The known dictionary with this code (affPath empty when not installed; code empty when unknown).
 DictionaryInfo find(const QString& code);
 
+// The dictionary code for a Windows language id as RTF's \lang gives it, by its primary
+// language (lcid & 0x3ff, so English UK 2057 takes the English dictionary): "sk_SK" for 1051;
+// empty for 1024 ("no language") and for languages without a known dictionary.
+QString codeForLcid(int lcid);
+// The Windows language id of a known dictionary code (1051 for "sk_SK"), 0 when unknown.
+int lcidForCode(const QString& code);
+
 // The language checked by default: Slovak.
 inline const QString DefaultCode = QStringLiteral("sk_SK");
 

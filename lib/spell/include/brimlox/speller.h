@@ -3,6 +3,11 @@
 // that is not. Loading takes most of a second, so the program loads each dictionary once,
 // in the background, and shares it (loadShared). A loaded speller is immutable and may be
 // asked from any thread.
+//
+// The engine is nuspell, except for Hungarian: nuspell lacks hunspell's Hungarian compounding
+// rules (the syllable rule of COMPOUNDSYLLABLE and the hyphenated compounds), so it rejects
+// valid words such as "alapértelmezésben" or "e-mail-cím" that the dictionary was written
+// for; Hungarian is checked with hunspell's own library.
 
 #include <QFuture>
 #include <QString>
@@ -25,6 +30,8 @@ public:
 
     // The dictionary's code, its file name without extension ("sk_SK").
     QString code() const { return m_code; }
+    // "hunspell" or "nuspell".
+    QString engine() const;
 
     // A word as the text holds it: an initial capital or all capitals are accepted where
     // the dictionary has the word in lower case.

@@ -6,9 +6,18 @@
 // Only the part of the text on screen, with a margin of about a screen above and below, is
 // marked, after the user stops typing for a moment or scrolls. The rest of the document is
 // read in small slices while the program is idle, so its words are already known when they
-// come into view. Results are kept per word, so typing costs only a timer restart.
+// come into view. Results are kept per word, so typing costs only a timer restart. Nothing is
+// kept per paragraph, and the text is read block by block without laying it out, so a long
+// document costs no more memory with checking on than off, beyond the words known.
+//
+// Each run of text is checked in its own language: the program tells which character-format
+// properties hold a run's Windows language id and its "do not check" flag (setRunLanguage);
+// runs without a language are checked with the chosen dictionary, runs in a language without
+// an installed dictionary, with no language (1024) or marked "do not check" are not marked.
+// The user's own words and the ignored ones (UserWords) count in every open view at once.
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +29,7 @@
 
 class QTextEdit;
 class QTextDocument;
+class QTextCharFormat;
 
 namespace brimlox {
 
@@ -37,9 +47,19 @@ public:
     void setDictionary(const QString& affPath);
     // Checks against an already loaded speller (null: none).
     void setSpeller(std::shared_ptr<const Speller> speller);
+    // The dictionary of text without a language of its own.
     const Speller* speller() const { return m_speller.get(); }
-    // The dictionary asked for is loaded (or none was asked for).
-    bool isReady() const { return m_pendingPath.isEmpty(); }
+    // The dictionaries asked for (the chosen one and those of the runs' languages met so far)
+    // are loaded, or failed.
+    bool isReady() const { return m_pendingPath.isEmpty() && m_pendingLanguages.isEmpty(); }
+
+    // Where a run's language is found in its character format: an int Windows language id
+    // (1051 Slovak, 1033 English; 1024 none) under lcidProperty, and a bool "do not check"
+    // under noProofProperty. Negative: the document's formats say nothing of languages.
+    void setRunLanguage(int lcidProperty, int noProofProperty);
+    // The dictionary code that text in format f is checked with: the chosen dictionary's for
+    // text without a language, empty for text that is not checked.
+    QString languageOf(const QTextCharFormat& f) const;
 
     // Checking as the user types: off removes every mark.
     void setEnabled(bool on);
@@ -49,6 +69,7 @@ public:
         int start = -1;
         int length = 0;
         QString text;
+        QString language; // the dictionary code it was checked with
         bool isValid() const { return length > 0; }
     };
     // The misspelt word at document position pos (or a point of the editor's viewport),
@@ -56,10 +77,15 @@ public:
     Word misspeltWordAt(int pos) const;
     Word misspeltWordAtPoint(const QPoint& viewportPos) const;
     QStringList suggestions(const Word& word, int max = 5) const;
+    // The same, computed on a worker thread (the speller is shared and immutable).
+    QFuture<QStringList> suggestionsLater(const Word& word, int max = 5) const;
     // Replaces the word with replacement as one undo step; false when the text there changed.
     bool replaceWord(const Word& word, const QString& replacement);
-    // Accepts the word everywhere until the program ends.
+    // Accepts the word everywhere until the program ends, in every view.
     void ignoreAll(const QString& word);
+    // Adds the word to the user's dictionary of its language, in every view; false (with
+    // *error) when it could not be stored.
+    bool addToDictionary(const Word& word, QString* error = nullptr);
 
     // The marked ranges (start, length), in document order.
     QList<QPair<int, int>> marks() const;
@@ -86,10 +112,12 @@ private:
     void idleSlice();
     void clearMarks();
     void setMarks(const QList<QPair<int, int>>& ranges);
-    QString textRange(int from, int to) const;
-    bool isMisspelt(QStringView word, bool dotFollows) const;
-    bool isKnownCorrect(const QString& word) const;
+    template <typename F> int forEachWord(int from, int to, F&& f, qint64 budgetNs = -1) const;
+    const Speller* spellerFor(const QString& code) const;
+    bool isMisspelt(QStringView word, bool dotFollows, const QString& code) const;
+    bool isKnownCorrect(const Speller* speller, const QString& code, const QString& word) const;
     void applyLoaded(const QString& affPath, std::shared_ptr<const Speller> speller);
+    void onLanguageLoaded(const QString& code, std::shared_ptr<const Speller> speller);
 
     QPointer<QTextEdit> m_editor;
     QPointer<QTextDocument> m_doc;
@@ -97,14 +125,20 @@ private:
     QString m_pendingPath; // asked for, still loading
     QString m_loadedPath;
     bool m_enabled = true;
+    int m_lcidProperty = -1;
+    int m_noProofProperty = -1;
+    // Dictionaries of the runs' own languages, by code (null: failed to load).
+    mutable QHash<QString, std::shared_ptr<const Speller>> m_languages;
+    mutable QSet<QString> m_pendingLanguages;
 
-    mutable QHash<QString, bool> m_known; // word -> spelt right, for the current speller
-    QSet<QString> m_ignored;              // for the whole run, whatever the dictionary
+    // Per dictionary code: word -> spelt right.
+    mutable QHash<QString, QHash<QString, bool>> m_known;
+    mutable int m_knownCount = 0;
 
     QTimer m_refreshTimer;
     QTimer m_idleTimer;
     QElapsedTimer m_sinceEdit;
-    QTextCursor m_idlePos; // follows edits, so the pass goes on where it was
+    int m_idleAt = 0; // follows edits, so the pass goes on where it was
     bool m_idleDone = false;
     int m_typingAt = -1; // caret position right after the last small edit: that word is being typed
 };
