@@ -231,4 +231,19 @@ Vypnite, prosím, jednu z nich.</translation></message>
     <message><source>Alt+Right</source><translation>Alt+Right</translation></message>
     <message><source>Alt+Up</source><translation>Alt+Up</translation></message>
 </context>
+<context>
+    <name>QCommandLineParser</name>
+    <message><source>Displays version information.</source><translation>Zobrazí informácie o verzii.</translation></message>
+    <message><source>Displays help on commandline options.</source><translation>Zobrazí pomocníka k voľbám príkazového riadka.</translation></message>
+    <message><source>Displays help, including generic Qt options.</source><translation>Zobrazí pomocníka aj so všeobecnými voľbami Qt.</translation></message>
+    <message><source>Displays help including Qt specific options.</source><translation>Zobrazí pomocníka aj s voľbami Qt.</translation></message>
+    <message><source>Unknown option &apos;%1&apos;.</source><translation>Neznáma voľba &apos;%1&apos;.</translation></message>
+    <message><source>Unknown options: %1.</source><translation>Neznáme voľby: %1.</translation></message>
+    <message><source>Missing value after &apos;%1&apos;.</source><translation>Za &apos;%1&apos; chýba hodnota.</translation></message>
+    <message><source>Unexpected value after &apos;%1&apos;.</source><translation>Za &apos;%1&apos; nemá byť hodnota.</translation></message>
+    <message><source>[options]</source><translation>[voľby]</translation></message>
+    <message><source>Usage: %1</source><translation>Použitie: %1</translation></message>
+    <message><source>Options:</source><translation>Voľby:</translation></message>
+    <message><source>Arguments:</source><translation>Argumenty:</translation></message>
+</context>
 </TS>
