@@ -17,7 +17,7 @@ const Known kKnown[] = {
     {"sk_SK", "Slovenčina", "hunspell-sk"},
     {"cs_CZ", "Čeština", "hunspell-cs"},
     {"hu_HU", "Magyar", "hunspell-hu"},
-    {"en_US", "English", "hunspell-en-us"},
+    {"en_US", "Angličtina", "hunspell-en-us"},
 };
 
 bool isFile(const QString& path) {
