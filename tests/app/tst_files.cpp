@@ -749,6 +749,8 @@ void TestFiles::failedWrite_data() {
     QTest::newRow("save as, a folder in place of the file") << true << "folder.txt" << QString();
     QTest::newRow("save, a folder in place of the file") << false << "folder.txt" << QString();
     QTest::newRow("save, missing folder") << false << "missing/doc.txt" << noSuchFile;
+    // The message names the path before the reason: a ". " in the path is no end of sentence.
+    QTest::newRow("save as, missing folder with a full stop") << true << "Dr. No. 2/doc. 1.txt" << noSuchFile;
 }
 
 void TestFiles::failedWrite() {
