@@ -27,23 +27,6 @@ QString installedFamily(const QFont& font) {
     return QFontInfo(font).family();
 }
 
-// The family's style that comes nearest to the weight and slant wanted: slant first.
-QString nearestStyle(const QString& family, bool bold, bool italic) {
-    const int wanted = bold ? QFont::Bold : QFont::Normal;
-    QString best;
-    int bestScore = std::numeric_limits<int>::max();
-    const QStringList styles = QFontDatabase::styles(family);
-    for (const QString& style : styles) {
-        // The font the dialog makes of the style: its slant counts oblique as italic too.
-        const QFont probe = QFontDatabase::font(family, style, 12);
-        const int score = (probe.italic() == italic ? 0 : 10000) + std::abs(probe.weight() - wanted);
-        if (score < bestScore) {
-            bestScore = score;
-            best = style;
-        }
-    }
-    return best;
-}
 
 // A style word in Slovak: as it stands alone (neuter, "Tučné") and before "kurzíva" (feminine,
 // "Tučná kurzíva"). Words of two parts are written as one ("semibold").
@@ -82,6 +65,23 @@ const QHash<QString, StyleWord>& styleWords() {
 }
 
 } // namespace
+
+QString FontChoice::nearestStyle(const QString& family, bool bold, bool italic) {
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestScore = std::numeric_limits<int>::max();
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        // The font the dialog makes of the style: its slant counts oblique as italic too.
+        const QFont probe = QFontDatabase::font(family, style, 12);
+        const int score = (probe.italic() == italic ? 0 : 10000) + std::abs(probe.weight() - wanted);
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
 
 QString FontChoice::withoutFoundry(const QString& family) {
     static const QRegularExpression tagged(QStringLiteral("^(.*\\S)\\s*\\[[^\\]]*\\]$"));

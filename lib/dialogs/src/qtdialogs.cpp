@@ -22,9 +22,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
-#include <cstdlib>
 #include <functional>
-#include <limits>
 
 namespace brimlox {
 
@@ -201,7 +199,7 @@ void showCaptionIn(QLineEdit* edit, std::function<QString(const QString&)> capti
 // style of the new face) instead of whatever style the face lists first.
 class FontDialogParts : public QObject {
 public:
-    FontDialogParts(QFontDialog* dialog, const QFont& shown) : QObject(dialog), m_shown(shown) {
+    FontDialogParts(QFontDialog* dialog, const QFont& shown) : QObject(dialog) {
         // The dialog's lists and the lines above them, in the order the dialog makes them:
         // face, style, size.
         const auto lists = dialog->findChildren<QListView*>();
@@ -258,21 +256,16 @@ private:
         m_family = family;
         // The dialog kept the style only when the new face has one of the same name;
         // otherwise it took the face's first. Take the nearest to the style chosen instead.
-        const int wanted = m_bold ? QFont::Bold : QFont::Normal;
+        const QString style = FontChoice::nearestStyle(family, m_bold, m_italic);
         QAbstractItemModel* model = m_styles->model();
-        int best = -1, bestScore = std::numeric_limits<int>::max();
         for (int row = 0; row < model->rowCount(); ++row) {
-            const QFont probe = QFontDatabase::font(family, model->index(row, 0).data().toString(), 12);
-            const int score = (probe.italic() == m_italic ? 0 : 10000) + std::abs(probe.weight() - wanted);
-            if (score < bestScore) {
-                bestScore = score;
-                best = row;
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString() == style && row != m_styles->currentIndex().row()) {
+                m_adjusting = true;
+                m_styles->setCurrentIndex(index);
+                m_adjusting = false;
+                break;
             }
-        }
-        if (best >= 0 && best != m_styles->currentIndex().row()) {
-            m_adjusting = true;
-            m_styles->setCurrentIndex(model->index(best, 0));
-            m_adjusting = false;
         }
     }
 
@@ -286,7 +279,6 @@ private:
         m_stylePicked = true;
     }
 
-    QFont m_shown;
     QListView* m_families = nullptr;
     QListView* m_styles = nullptr;
     QString m_family;
