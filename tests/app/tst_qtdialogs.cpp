@@ -130,9 +130,9 @@ QStringList listedTexts(QWidget* w) {
         for (int i = 0; i < box->count(); ++i)
             texts << box->itemText(i);
     }
-    // Button hints, for the slips of Qt's own Slovak catalogue.
-    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        texts << b->toolTip();
+    // Hints and what screen readers say, for the slips of Qt's own Slovak catalogue.
+    for (QWidget* child : w->findChildren<QWidget*>())
+        texts << child->toolTip() << child->accessibleName() << child->accessibleDescription();
     if (qobject_cast<QFontDialog*>(w)) {
         // The lists of faces, styles and sizes: the styles.
         if (QListView* styles = w->findChildren<QListView*>().value(1)) {
@@ -209,6 +209,7 @@ int showStandardDialog(StandardDialog which) {
             // The folder is read in the background: paint once it is listed.
             QTimer::singleShot(500, w, [w] {
                 w->grab();
+                listed << listedTexts(w);
                 w->close();
             });
         });
@@ -717,8 +718,8 @@ void TestQtDialogs::standardDialogsSpeakSlovak() {
         QVERIFY2(!listed.isEmpty(), "no paper sizes or font styles found to read");
     const QStringList english = englishIn(listed);
     for (const QString& e : english)
-        qWarning().noquote() << "listed in English:" << e;
-    QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("%1 items in English").arg(english.size())));
+        qWarning().noquote() << "listed in English or misspelt:" << e;
+    QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("%1 items in English or misspelt").arg(english.size())));
 }
 
 // The program's --help and the option parser's errors: the parser's own words come from the
