@@ -124,20 +124,20 @@ Vypnite, prosím, jednu z nich.</translation></message>
 <context>
     <name>QPageSize</name>
     <message><source>%1 x %2 in</source><translation>%1 x %2 in</translation></message>
-    <message><source>A3 Extra</source><translation>A3 Extra</translation></message>
-    <message><source>A4 Extra</source><translation>A4 Extra</translation></message>
-    <message><source>A4 Plus</source><translation>A4 Plus</translation></message>
+    <message><source>A3 Extra</source><translation>A3 extra</translation></message>
+    <message><source>A4 Extra</source><translation>A4 extra</translation></message>
+    <message><source>A4 Plus</source><translation>A4 plus</translation></message>
     <message><source>A4 Small</source><translation>A4 malý</translation></message>
-    <message><source>A5 Extra</source><translation>A5 Extra</translation></message>
+    <message><source>A5 Extra</source><translation>A5 extra</translation></message>
     <message><source>ANSI C</source><translation>ANSI C</translation></message>
     <message><source>ANSI D</source><translation>ANSI D</translation></message>
     <message><source>ANSI E</source><translation>ANSI E</translation></message>
-    <message><source>Architect A</source><translation>Architect A</translation></message>
-    <message><source>Architect B</source><translation>Architect B</translation></message>
-    <message><source>Architect C</source><translation>Architect C</translation></message>
-    <message><source>Architect D</source><translation>Architect D</translation></message>
-    <message><source>Architect E</source><translation>Architect E</translation></message>
-    <message><source>B5 Extra</source><translation>B5 Extra</translation></message>
+    <message><source>Architect A</source><translation>Architektonický A</translation></message>
+    <message><source>Architect B</source><translation>Architektonický B</translation></message>
+    <message><source>Architect C</source><translation>Architektonický C</translation></message>
+    <message><source>Architect D</source><translation>Architektonický D</translation></message>
+    <message><source>Architect E</source><translation>Architektonický E</translation></message>
+    <message><source>B5 Extra</source><translation>B5 extra</translation></message>
     <message><source>Double Postcard</source><translation>Dvojitá pohľadnica</translation></message>
     <message><source>Envelope B4</source><translation>Obálka B4</translation></message>
     <message><source>Envelope B5</source><translation>Obálka B5</translation></message>
@@ -175,12 +175,12 @@ Vypnite, prosím, jednu z nich.</translation></message>
     <message><source>Envelope US 12</source><translation>Obálka US 12</translation></message>
     <message><source>Envelope US 14</source><translation>Obálka US 14</translation></message>
     <message><source>Envelope US 9</source><translation>Obálka US 9</translation></message>
-    <message><source>Executive (7.25 x 10.5 in)</source><translation>Executive (7.25 x 10.5 in)</translation></message>
-    <message><source>Executive (7.5 x 10 in)</source><translation>Executive (7.5 x 10 in)</translation></message>
+    <message><source>Executive (7.25 x 10.5 in)</source><translation>Americký výkonný (7.25 x 10.5 in)</translation></message>
+    <message><source>Executive (7.5 x 10 in)</source><translation>Americký výkonný (7.5 x 10 in)</translation></message>
     <message><source>Fan-fold German (8.5 x 12 in)</source><translation>Skladaný nemecký (8.5 x 12 in)</translation></message>
-    <message><source>Fan-fold German Legal (8.5 x 13 in)</source><translation>Skladaný nemecký Legal (8.5 x 13 in)</translation></message>
+    <message><source>Fan-fold German Legal (8.5 x 13 in)</source><translation>Skladaný nemecký úradný (8.5 x 13 in)</translation></message>
     <message><source>Fan-fold US (14.875 x 11 in)</source><translation>Skladaný US (14.875 x 11 in)</translation></message>
-    <message><source>Folio (8.27 x 13 in)</source><translation>Folio (8.27 x 13 in)</translation></message>
+    <message><source>Folio (8.27 x 13 in)</source><translation>Fólio (8.27 x 13 in)</translation></message>
     <message><source>JIS B0</source><translation>JIS B0</translation></message>
     <message><source>JIS B1</source><translation>JIS B1</translation></message>
     <message><source>JIS B10</source><translation>JIS B10</translation></message>
@@ -192,24 +192,24 @@ Vypnite, prosím, jednu z nich.</translation></message>
     <message><source>JIS B7</source><translation>JIS B7</translation></message>
     <message><source>JIS B8</source><translation>JIS B8</translation></message>
     <message><source>JIS B9</source><translation>JIS B9</translation></message>
-    <message><source>Ledger / ANSI B</source><translation>Ledger / ANSI B</translation></message>
-    <message><source>Legal</source><translation>Legal</translation></message>
-    <message><source>Legal Extra</source><translation>Legal Extra</translation></message>
-    <message><source>Letter / ANSI A</source><translation>Letter / ANSI A</translation></message>
-    <message><source>Letter Extra</source><translation>Letter Extra</translation></message>
-    <message><source>Letter Plus</source><translation>Letter Plus</translation></message>
-    <message><source>Letter Small</source><translation>Letter malý</translation></message>
-    <message><source>Note</source><translation>Note</translation></message>
+    <message><source>Ledger / ANSI B</source><translation>Účtovná kniha / ANSI B</translation></message>
+    <message><source>Legal</source><translation>Americký úradný</translation></message>
+    <message><source>Legal Extra</source><translation>Americký úradný extra</translation></message>
+    <message><source>Letter / ANSI A</source><translation>Americký list / ANSI A</translation></message>
+    <message><source>Letter Extra</source><translation>Americký list extra</translation></message>
+    <message><source>Letter Plus</source><translation>Americký list plus</translation></message>
+    <message><source>Letter Small</source><translation>Americký list malý</translation></message>
+    <message><source>Note</source><translation>Poznámkový</translation></message>
     <message><source>PRC 16K</source><translation>PRC 16K</translation></message>
     <message><source>PRC 32K</source><translation>PRC 32K</translation></message>
     <message><source>PRC 32K Big</source><translation>PRC 32K veľký</translation></message>
     <message><source>Postcard</source><translation>Pohľadnica</translation></message>
     <message><source>Quarto</source><translation>Kvarto</translation></message>
-    <message><source>Statement</source><translation>Statement</translation></message>
+    <message><source>Statement</source><translation>Výkaz</translation></message>
     <message><source>Super A</source><translation>Super A</translation></message>
     <message><source>Super B</source><translation>Super B</translation></message>
-    <message><source>Tabloid / ANSI B</source><translation>Tabloid / ANSI B</translation></message>
-    <message><source>Tabloid Extra</source><translation>Tabloid Extra</translation></message>
+    <message><source>Tabloid / ANSI B</source><translation>Bulvárny / ANSI B</translation></message>
+    <message><source>Tabloid Extra</source><translation>Bulvárny extra</translation></message>
     <message><source>Custom (%1in x %2in)</source><translation>Vlastná (%1 in x %2 in)</translation></message>
     <message><source>Custom (%1mm x %2mm)</source><translation>Vlastná (%1 mm x %2 mm)</translation></message>
     <message><source>Custom (%1CC x %2CC)</source><translation>Vlastná (%1 CC x %2 CC)</translation></message>
@@ -230,5 +230,29 @@ Vypnite, prosím, jednu z nich.</translation></message>
     <message><source>Alt+Left</source><translation>Alt+Left</translation></message>
     <message><source>Alt+Right</source><translation>Alt+Right</translation></message>
     <message><source>Alt+Up</source><translation>Alt+Up</translation></message>
+    <message><source>Create a New Folder</source><translation>Vytvoriť nový priečinok</translation></message>
+</context>
+<context>
+    <name>QFontDatabase</name>
+    <message><source>Thin</source><translation>Tenké</translation></message>
+    <message><source>Extra Light</source><translation>Veľmi svetlé</translation></message>
+    <message><source>Medium</source><comment>The Medium font weight</comment><translation>Stredné</translation></message>
+    <message><source>Extra Bold</source><translation>Extra tučné</translation></message>
+    <message><source>Extra</source><translation>Extra</translation></message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message><source>Displays version information.</source><translation>Zobrazí informácie o verzii.</translation></message>
+    <message><source>Displays help on commandline options.</source><translation>Zobrazí pomocníka k voľbám príkazového riadka.</translation></message>
+    <message><source>Displays help, including generic Qt options.</source><translation>Zobrazí pomocníka aj so všeobecnými voľbami Qt.</translation></message>
+    <message><source>Displays help including Qt specific options.</source><translation>Zobrazí pomocníka aj s voľbami Qt.</translation></message>
+    <message><source>Unknown option &apos;%1&apos;.</source><translation>Neznáma voľba &apos;%1&apos;.</translation></message>
+    <message><source>Unknown options: %1.</source><translation>Neznáme voľby: %1.</translation></message>
+    <message><source>Missing value after &apos;%1&apos;.</source><translation>Za &apos;%1&apos; chýba hodnota.</translation></message>
+    <message><source>Unexpected value after &apos;%1&apos;.</source><translation>Za &apos;%1&apos; nemá byť hodnota.</translation></message>
+    <message><source>[options]</source><translation>[voľby]</translation></message>
+    <message><source>Usage: %1</source><translation>Použitie: %1</translation></message>
+    <message><source>Options:</source><translation>Voľby:</translation></message>
+    <message><source>Arguments:</source><translation>Argumenty:</translation></message>
 </context>
 </TS>

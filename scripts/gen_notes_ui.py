@@ -77,7 +77,7 @@ MENUS = [
             ("mnuSlovencina", "&Slovenčina", " Kontrolovať pravopis podľa slovenského slovníka", None, None, "radio:SlovnikGroup"),
             ("mnuCestina", "Č&eština", " Kontrolovať pravopis podľa českého slovníka", None, None, "radio:SlovnikGroup"),
             ("mnuMagyar", "&Magyar", " Kontrolovať pravopis podľa maďarského slovníka", None, None, "radio:SlovnikGroup"),
-            ("mnuEnglish", "&English", " Kontrolovať pravopis podľa anglického slovníka", None, None, "radio:SlovnikGroup"),
+            ("mnuEnglish", "&Angličtina", " Kontrolovať pravopis podľa anglického slovníka", None, None, "radio:SlovnikGroup"),
         ]),
     ]),
     ("mnuPomoc", "&Pomoc", [

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QFile>
 
 namespace brimlox {
@@ -28,6 +29,27 @@ bool CommandLine::wantsHeadless(const char* const* argv, int optionsEnd) {
             return true;
     }
     return false;
+}
+
+void CommandLine::describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Brimlox 1.0 - jednoduchý textový editor pre RTF a TXT"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("convert"), QStringLiteral("Prevedie VSTUP na VÝSTUP (.rtf alebo .txt) bez okna.")},
+        {QStringLiteral("print-to-pdf"),
+         QStringLiteral("Rozloží VSTUP na strany ako ukážka pred tlačou a zapíše VÝSTUP.pdf.")},
+        {QStringLiteral("landscape"), QStringLiteral("S --print-to-pdf: strany na šírku.")},
+        {QStringLiteral("page-numbers"), QStringLiteral("S --print-to-pdf: očísluje strany.")},
+    });
+    parser.addPositionalArgument(QStringLiteral("súbor"),
+                                 QStringLiteral("Dokument, ktorý sa otvorí (.rtf alebo .txt).\n"
+                                                "Po -- je každý argument dokument,\n"
+                                                "aj ten, ktorý sa začína znakom -:\n"
+                                                "brimlox -- -notes.txt"),
+                                 QStringLiteral("[--] [súbor]"));
+    // "-notes.txt" is reported as one unknown option, not as the letters n, o, t, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
 }
 
 } // namespace brimlox

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace brimlox {
 
 class CommandLine {
@@ -16,6 +18,10 @@ public:
     static QStringList documentsAfterEnd(int argc, const char* const* argv, int optionsEnd);
     // Whether the options (before optionsEnd) ask for work without a window.
     static bool wantsHeadless(const char* const* argv, int optionsEnd);
+    // Gives parser the program's options and arguments, described in Slovak. The parser's own
+    // words ("Usage:", "Options:", its errors) come from the translations, so they are to be
+    // installed before the parser speaks.
+    static void describe(QCommandLineParser& parser);
 };
 
 } // namespace brimlox

@@ -27,7 +27,7 @@ QString printToPdf(const QString& input, const QString& output, bool landscape, 
     const FileStamp in = FileStamp::of(input);
     const FileStamp out = FileStamp::of(output);
     if (in.exists && out.exists && in.device == out.device && in.inode == out.inode)
-        return QStringLiteral("Cannot write %1: it is the input file").arg(QFileInfo(output).filePath());
+        return QStringLiteral("Nemožno zapísať %1: je to vstupný súbor").arg(QFileInfo(output).filePath());
     const QString readError = documentio::loadFile(input, !documentio::isRtfPath(input), doc.get());
     if (!readError.isEmpty())
         return readError;
@@ -37,7 +37,7 @@ QString printToPdf(const QString& input, const QString& output, bool landscape, 
     // failure halfway never leaves an existing PDF cut short.
     QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/brimlox-XXXXXX.pdf"));
     if (!scratch.open())
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+        return QStringLiteral("Nemožno zapísať %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
     scratch.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -56,12 +56,12 @@ QString printToPdf(const QString& input, const QString& output, bool landscape, 
     PrinterPageSink sink(&printer, QStringLiteral("Brimlox - Tlač dokumentu"));
     const QString error = pages.print(sink, 1, pages.pageCount(), 1);
     if (!error.isEmpty())
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), error);
+        return QStringLiteral("Nemožno zapísať %1: %2").arg(QFileInfo(output).filePath(), error);
     if (!scratch.open())
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+        return QStringLiteral("Nemožno zapísať %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
     const QByteArray pdf = scratch.readAll();
     if (scratch.error() != QFile::NoError)
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
+        return QStringLiteral("Nemožno zapísať %1: %2").arg(QFileInfo(output).filePath(), scratch.errorString());
     return FileWriter::write(output, pdf);
 }
 

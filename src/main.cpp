@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "headless.h"
 #include "notes.h"
+#include "saveerror.h"
 
 #include "brimlox/documentio.h"
 #include "brimlox/qtdialogs.h"
@@ -47,29 +48,13 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.example.Brimlox"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/brimlox.svg")));
 
+    // The parser's own words ("Usage:", "Unknown option ...") are Slovak as well.
+    brimlox::installTranslations(app);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Brimlox 1.0 - jednoduchý textový editor pre RTF a TXT"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption convert(QStringLiteral("convert"),
-                                     QStringLiteral("Convert INPUT to OUTPUT (.rtf or .txt) without a window."));
-    const QCommandLineOption pdf(QStringLiteral("print-to-pdf"),
-                                 QStringLiteral("Lay INPUT out as the print preview does and write OUTPUT.pdf."));
-    const QCommandLineOption landscape(QStringLiteral("landscape"), QStringLiteral("With --print-to-pdf: landscape pages."));
-    const QCommandLineOption numbers(QStringLiteral("page-numbers"), QStringLiteral("With --print-to-pdf: number the pages."));
-    parser.addOptions({convert, pdf, landscape, numbers});
-    parser.addPositionalArgument(
-        QStringLiteral("file"),
-        QStringLiteral("The document to open (.rtf or .txt).\n"
-                       "After --, every argument is a document,\n"
-                       "even one beginning with -:\n"
-                       "brimlox -- -notes.txt"),
-        QStringLiteral("[--] [file]"));
-    // "-notes.txt" is reported as one unknown option, not as the letters n, o, t, ...
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommandLine::describe(parser);
     if (!parser.parse(app.arguments())) {
         return fail(parser.errorText()
-                    + QStringLiteral(" A document whose name begins with - goes after --: brimlox -- -notes.txt"));
+                    + QStringLiteral(" Dokument, ktorého názov sa začína znakom -, patrí za --: brimlox -- -notes.txt"));
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
@@ -77,17 +62,17 @@ int main(int argc, char** argv)
         parser.showVersion();
     const QStringList positional = parser.positionalArguments() + documents;
 
-    if (parser.isSet(convert) || parser.isSet(pdf)) {
+    const bool convert = parser.isSet(QStringLiteral("convert"));
+    if (convert || parser.isSet(QStringLiteral("print-to-pdf"))) {
         if (positional.size() != 2)
-            return fail(QStringLiteral("expected INPUT and OUTPUT"));
-        const QString error = parser.isSet(convert)
-                                  ? brimlox::documentio::convert(positional[0], positional[1])
-                                  : brimlox::printToPdf(positional[0], positional[1], parser.isSet(landscape),
-                                                        parser.isSet(numbers));
-        return error.isEmpty() ? 0 : fail(error);
+            return fail(QStringLiteral("očakávaný VSTUP a VÝSTUP"));
+        const QString error =
+            convert ? brimlox::documentio::convert(positional[0], positional[1])
+                    : brimlox::printToPdf(positional[0], positional[1], parser.isSet(QStringLiteral("landscape")),
+                                          parser.isSet(QStringLiteral("page-numbers")));
+        return error.isEmpty() ? 0 : fail(brimlox::saveerror::commandLineText(error, positional[1]));
     }
 
-    brimlox::installTranslations(app);
     brimlox::QtDialogs dialogs;
     // Only the first argument names a document; the rest are ignored.
     TForm1 window(&dialogs, positional.mid(0, 1));

@@ -6,6 +6,8 @@
 #include "tlacitka.h"
 #include "ui_notes.h"
 
+#include "brimlox/viewzoom.h"
+
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
@@ -67,6 +69,7 @@ TForm1::TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* pare
     // A Ctrl+clicked link opens through the desktop, never through a shell.
     connect(RichEdit1, &brimlox::RichEdit::linkActivated, this, [this](const QUrl& url) { m_dialogs->openUrl(url); });
     ui->mnuUkazka2->menuAction()->setVisible(false);
+    connect(RichEdit1->viewZoom(), &brimlox::ViewZoom::percentChanged, this, &TForm1::showZoom);
 
     FontDialog1Font = editorFont;
     HelpFolders = brimlox::HelpLocator::defaultFolders();
@@ -401,6 +404,25 @@ QString TForm1::longHint(const QString& hint)
 void TForm1::ShowHintText(const QString& hint)
 {
     setPanelText(2, longHint(hint));
+}
+
+void TForm1::showZoom(int percent)
+{
+    // Nothing else shows the zoom, and it is not kept: a moment in the hint panel is enough.
+    if (!m_zoomHintTimer) {
+        m_zoomHintTimer = new QTimer(this);
+        m_zoomHintTimer->setSingleShot(true);
+        m_zoomHintTimer->setInterval(kZoomHintMs);
+        connect(m_zoomHintTimer, &QTimer::timeout, this, [this] {
+            // A hint that came meanwhile stays.
+            if (panelText(2).startsWith(kZoomHintPrefix))
+                setPanelText(2, m_textBeforeZoom);
+        });
+    }
+    if (!panelText(2).startsWith(kZoomHintPrefix))
+        m_textBeforeZoom = panelText(2);
+    setPanelText(2, kZoomHintPrefix + QString::number(percent) + QStringLiteral(" %"));
+    m_zoomHintTimer->start();
 }
 
 void TForm1::RichEdit1Change()

@@ -15,6 +15,7 @@ namespace Ui {
 class TForm1;
 }
 class QLabel;
+class QTimer;
 class QAction;
 class QMenu;
 class QPrinter;
@@ -43,6 +44,10 @@ struct FileDialogSettings {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // The view's zoom as the hint panel shows it for a while after it changed.
+    static inline const QString kZoomHintPrefix = QStringLiteral(" Zväčšenie zobrazenia: ");
+    static constexpr int kZoomHintMs = 2500;
+
     // args: the command-line arguments after the program name (the first is the document).
     TForm1(brimlox::Dialogs* dialogs, const QStringList& args, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -210,10 +215,14 @@ private:
     void forgetFailedFile();
     bool confirmOverwriteChanged();
     void keepSpellingOnDisk(const QString& asGiven);
+    // Shows the view's zoom in the hint panel for a moment, then what the panel said before.
+    void showZoom(int percent);
 
     brimlox::Dialogs* m_dialogs;
     QList<QLabel*> m_panels;
     QString m_hint;
+    QTimer* m_zoomHintTimer = nullptr;
+    QString m_textBeforeZoom;
     std::unique_ptr<QPrinter> m_printer;
     bool m_outerSizeSet = false;
 };

@@ -45,17 +45,17 @@ void pasteThroughClipboard(brimlox::RichEdit* editor, const QString& text) {
 } // namespace
 
 void TForm1::mnuDatumClick() {
-    pasteThroughClipboard(RichEdit1, tc::dateText(QDate::currentDate(), QLocale()));
+    pasteThroughClipboard(RichEdit1, tc::dateText(QDate::currentDate(), tc::regionalSettings()));
 }
 
 void TForm1::mnuCasClick() {
-    pasteThroughClipboard(RichEdit1, tc::timeText(QTime::currentTime(), QLocale()));
+    pasteThroughClipboard(RichEdit1, tc::timeText(QTime::currentTime(), tc::regionalSettings()));
 }
 
 void TForm1::mnuDatumCasClick() {
     const QDate date = QDate::currentDate();
     const QTime time = QTime::currentTime();
-    pasteThroughClipboard(RichEdit1, tc::dateTimeText(date, time, QLocale()));
+    pasteThroughClipboard(RichEdit1, tc::dateTimeText(date, time, tc::regionalSettings()));
 }
 
 // ---------------------------------------------------------------------------------------

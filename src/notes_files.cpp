@@ -2,6 +2,7 @@
 #include "notes.h"
 
 #include "ui_notes.h"
+#include "saveerror.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -140,11 +141,11 @@ void TForm1::mnuKoniecClick()
 
 namespace {
 
-void showWriteError(brimlox::Dialogs* dialogs, QWidget* parent)
+// The fixed text, and the system's reason on a second line.
+void showWriteError(brimlox::Dialogs* dialogs, QWidget* parent, const QString& error, const QString& path)
 {
-    dialogs->message(parent, QStringLiteral("Disk nie je pripravený na zápis, súbor nebol uložený!"),
-                     QStringLiteral(" Chyba zápisu"), brimlox::Dialogs::Icon::Error,
-                     {brimlox::Dialogs::Button::Ok}, brimlox::Dialogs::Button::Ok);
+    dialogs->message(parent, brimlox::saveerror::windowText(error, path), QStringLiteral(" Chyba zápisu"),
+                     brimlox::Dialogs::Icon::Error, {brimlox::Dialogs::Button::Ok}, brimlox::Dialogs::Button::Ok);
 }
 
 } // namespace
@@ -155,8 +156,8 @@ bool TForm1::SaveDocument()
         return SaveDocumentAs();
     if (RichEdit1->changedOnDisk(FileName) && !confirmOverwriteChanged())
         return false;
-    if (!RichEdit1->saveToFile(FileName).isEmpty()) {
-        showWriteError(m_dialogs, this);
+    if (const QString error = RichEdit1->saveToFile(FileName); !error.isEmpty()) {
+        showWriteError(m_dialogs, this, error, FileName);
         return false;
     }
     Modified = false;
@@ -179,8 +180,8 @@ bool TForm1::SaveDocumentAs()
     if (!isRtfMode())
         SaveDialog1.defaultExt = answer.filterIndex == 1 ? QStringLiteral("txt") : QString();
     FileName = answer.fileName;
-    if (!RichEdit1->saveToFile(FileName).isEmpty()) {
-        showWriteError(m_dialogs, this);
+    if (const QString error = RichEdit1->saveToFile(FileName); !error.isEmpty()) {
+        showWriteError(m_dialogs, this, error, FileName);
         return false;
     }
     Modified = false;

@@ -49,11 +49,18 @@ void TForm1::mnuFontClick() {
     }
     FontDialog1Font = RichEdit1->selFont();
     FontDialog1Color = RichEdit1->selColor();
-    if (const auto font = m_dialogs->chooseFont(this, FontDialog1Font, FontDialog1Effects)) {
+    QColor color = FontDialog1Color;
+    if (const auto font = m_dialogs->chooseFont(this, FontDialog1Font, FontDialog1Effects,
+                                                FontDialog1Effects ? &color : nullptr)) {
         const QFont before = FontDialog1Font;
         FontDialog1Font = *font;
-        // The dialog offers no colour: the characters keep theirs.
-        RichEdit1->applyFontChanges(before, FontDialog1Font, QColor());
+        // A colour left as it was is not applied: a selection of several colours keeps them.
+        const bool colorChanged = color != FontDialog1Color;
+        FontDialog1Color = color;
+        RichEdit1->applyFontChanges(before, FontDialog1Font, colorChanged ? color : QColor());
+        // The automatic colour is no colour to apply: it is set on its own.
+        if (colorChanged && !color.isValid())
+            RichEdit1->setSelColor(QColor());
     }
 }
 

@@ -140,6 +140,12 @@ TimeStyle timeStyle(const QLocale& locale) {
     return style;
 }
 
+QLocale regionalSettings(const QLocale& userLocale) {
+    if (userLocale.language() == QLocale::C)
+        return QLocale(QLocale::Slovak, QLocale::Slovakia);
+    return userLocale;
+}
+
 QString dateText(const QDate& date, const QLocale& locale) {
     return locale.toString(date, locale.dateFormat(QLocale::ShortFormat));
 }

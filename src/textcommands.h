@@ -28,6 +28,11 @@ struct TimeStyle {
 };
 TimeStyle timeStyle(const QLocale& locale);
 
+// The regional settings the date and time commands follow: the user's locale, and Slovak
+// conventions where the system has none (the C or POSIX locale of a machine without a Slovak
+// locale would write "16 Dec 2026" in a Slovak program).
+QLocale regionalSettings(const QLocale& userLocale = QLocale());
+
 // The date as the locale's short date form writes it.
 QString dateText(const QDate& date, const QLocale& locale);
 // Hours (with or without a leading zero), minutes and seconds with the locale's separator,

@@ -60,6 +60,16 @@ inline const QString kSaveQuestionCaption = QStringLiteral(" Overenie");
 inline const QString kWriteErrorText =
     QStringLiteral("Disk nie je pripravený na zápis, súbor nebol uložený!");
 
+// The failed-save message is the fixed text and, on a second line, the system's reason:
+// the reason, or "?" when the message is not of that form.
+inline QString writeErrorReason(const QString& message) {
+    const QString head = kWriteErrorText + QStringLiteral("\n\r");
+    if (!message.startsWith(head) || message.mid(head.size()).trimmed().isEmpty() ||
+        message.mid(head.size()).contains(QLatin1Char('\n')))
+        return QStringLiteral("?");
+    return message.mid(head.size());
+}
+
 inline QString saveQuestion(const QString& fileName) {
     return QStringLiteral("Aktuálny dokument »") + fileName + QStringLiteral("« bol zmenený. Uložiť zmeny?");
 }

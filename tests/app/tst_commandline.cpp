@@ -42,6 +42,8 @@ private slots:
     void convertsDocumentsNamedLikeOptions();
     void unknownOptionPointsToTheEndMarker();
     void helpDescribesTheEndMarker();
+    void messagesSpeakSlovak_data();
+    void messagesSpeakSlovak();
 };
 
 void TestCommandLine::splitAtOptionsEnd_data() {
@@ -126,8 +128,52 @@ void TestCommandLine::helpDescribesTheEndMarker() {
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
-    QVERIFY2(help.contains(QLatin1String("[--] [file]")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("[--] [súbor]")), qPrintable(help));
     QVERIFY2(help.contains(QLatin1String("brimlox -- -notes.txt")), qPrintable(help));
+}
+
+void TestCommandLine::messagesSpeakSlovak_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // in the output, stdout and stderr together
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Použitie: ";
+    QTest::newRow("help lists options") << QStringList{"--help"} << 0 << "Voľby:";
+    QTest::newRow("unknown option") << QStringList{"--nonsense"} << 1 << "Neznáma voľba 'nonsense'.";
+    QTest::newRow("missing output") << QStringList{"--convert", "in.txt"} << 1 << "očakávaný VSTUP a VÝSTUP";
+    QTest::newRow("output cannot be created")
+        << QStringList{"--convert", "in.txt", "no/such/folder/out.rtf"} << 1
+        << "Nemožno vytvoriť súbor no/such/folder/out.rtf. ";
+    // The text the platform gives for a file it cannot open stays as it always was.
+    QTest::newRow("input cannot be opened") << QStringList{"--convert", "missing.txt", "out.rtf"} << 1
+                                            << "Cannot open file missing.txt";
+}
+
+// Whatever the system's language: the program's own words and the parser's are Slovak.
+void TestCommandLine::messagesSpeakSlovak() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile in(dir.filePath(QStringLiteral("in.txt")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("text\n");
+    in.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start(programPath(), args);
+    QVERIFY(p.waitForFinished(60000));
+    const QString output =
+        QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY2(output.contains(expected), qPrintable(output));
+    for (const char* english : {"Usage:", "Options:", "Arguments:", "Displays", "Unknown option", "Cannot create",
+                                "expected INPUT", "goes after"})
+        QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
 }
 
 QTEST_MAIN(TestCommandLine)

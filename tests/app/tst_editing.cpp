@@ -63,6 +63,8 @@ private slots:
     void dateTime_data();
     void dateTime();
     void dateReplacesSelectionAndStaysOnClipboard();
+    void dateTimeWithoutRegionalSettings_data();
+    void dateTimeWithoutRegionalSettings();
 
     void changeCase_data();
     void changeCase();
@@ -249,6 +251,34 @@ void TstEditing::dateReplacesSelectionAndStaysOnClipboard() {
     act(form.get(), "btnVlozit")->trigger();
     QCOMPARE(form->RichEdit1->toPlainText(),
              date + QStringLiteral("before ") + date + QStringLiteral(" after"));
+}
+
+void TstEditing::dateTimeWithoutRegionalSettings_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("pattern"); // %1: the date as Slovak writes it
+    QTest::newRow("date") << "mnuDatum" << R"(^%1$)";
+    QTest::newRow("time") << "mnuCas" << R"(^([1-9]|1\d|2[0-3]|0):\d\d:\d\d$)";
+    QTest::newRow("date and time") << "mnuDatumCas" << R"(^%1 ([1-9]|1\d|2[0-3]|0):\d\d:\d\d$)";
+}
+
+// A machine without a Slovak locale runs the program in the C locale ("16 Dec 2026", "4:05:09 PM"
+// there): the program writes dates and times the Slovak way instead. Also run with LC_ALL=C.
+void TstEditing::dateTimeWithoutRegionalSettings() {
+    QFETCH(QString, command);
+    QFETCH(QString, pattern);
+    if (QLocale::system().language() != QLocale::C)
+        QLocale::setDefault(QLocale::c());
+    QCOMPARE(QLocale().language(), QLocale::C);
+    const QDate today = QDate::currentDate();
+    const QString date = today.toString(QStringLiteral("d. M. yyyy"));
+    act(form.get(), qPrintable(command))->trigger();
+    const QString inserted = form->RichEdit1->toPlainText();
+    if (QDate::currentDate() != today)
+        QSKIP("midnight passed during the test");
+    QVERIFY2(QRegularExpression(pattern.replace(QStringLiteral("%1"), QRegularExpression::escape(date)))
+                 .match(inserted)
+                 .hasMatch(),
+             qPrintable(inserted));
 }
 
 // ---------------------------------------------------------------------------------------

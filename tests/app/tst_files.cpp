@@ -4,6 +4,9 @@
 #include "formfixture.h"
 
 #include <QDir>
+
+#include <cerrno>
+#include <cstring>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -221,7 +224,8 @@ void TestFiles::saveQuestionBranches() {
 
     if (writeFails) {
         QCOMPARE(m_dialogs.messages.size(), 2);
-        QCOMPARE(m_dialogs.messages[1].text, kWriteErrorText);
+        QVERIFY2(writeErrorReason(m_dialogs.messages[1].text) != QLatin1String("?"),
+                 qPrintable(m_dialogs.messages[1].text));
         QCOMPARE(m_dialogs.messages[1].caption, QStringLiteral(" Chyba zápisu"));
         QCOMPARE(m_dialogs.messages[1].icon, Icon::Error);
         QCOMPARE(m_dialogs.messages[1].buttons, QList<Button>{Button::Ok});
@@ -739,15 +743,20 @@ void TestFiles::changedOnDisk() {
 void TestFiles::failedWrite_data() {
     QTest::addColumn<bool>("saveAs");
     QTest::addColumn<QString>("target");
-    QTest::newRow("save as, missing folder") << true << "missing/sub/doc.txt";
-    QTest::newRow("save as, a folder in place of the file") << true << "folder.txt";
-    QTest::newRow("save, a folder in place of the file") << false << "folder.txt";
-    QTest::newRow("save, missing folder") << false << "missing/doc.txt";
+    QTest::addColumn<QString>("reason"); // the system's words on the message's second line
+    const QString noSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("save as, missing folder") << true << "missing/sub/doc.txt" << noSuchFile;
+    QTest::newRow("save as, a folder in place of the file") << true << "folder.txt" << QString();
+    QTest::newRow("save, a folder in place of the file") << false << "folder.txt" << QString();
+    QTest::newRow("save, missing folder") << false << "missing/doc.txt" << noSuchFile;
+    // The message names the path before the reason: a ". " in the path is no end of sentence.
+    QTest::newRow("save as, missing folder with a full stop") << true << "Dr. No. 2/doc. 1.txt" << noSuchFile;
 }
 
 void TestFiles::failedWrite() {
     QFETCH(bool, saveAs);
     QFETCH(QString, target);
+    QFETCH(QString, reason);
     QVERIFY(QDir(m_dir->path()).mkdir("folder.txt"));
     const QString targetPath = path(target);
 
@@ -765,7 +774,11 @@ void TestFiles::failedWrite() {
     }
     QVERIFY(!result);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages[0].text, kWriteErrorText);
+    // The fixed text first, the system's reason below it.
+    const QString shownReason = writeErrorReason(m_dialogs.messages[0].text);
+    QVERIFY2(shownReason != QLatin1String("?"), qPrintable(m_dialogs.messages[0].text));
+    if (!reason.isEmpty())
+        QCOMPARE(shownReason, reason);
     QCOMPARE(m_dialogs.messages[0].caption, QStringLiteral(" Chyba zápisu"));
     QCOMPARE(m_dialogs.messages[0].icon, Icon::Error);
     QCOMPARE(m_dialogs.messages[0].buttons, QList<Button>{Button::Ok});
@@ -783,7 +796,7 @@ void TestFiles::failedWrite() {
     QCOMPARE(m_dialogs.messages.size(), 2);
     form->mnuUlozitClick();
     QCOMPARE(m_dialogs.messages.size(), 3);
-    QCOMPARE(m_dialogs.messages[2].text, kWriteErrorText);
+    QCOMPARE(m_dialogs.messages[2].text, m_dialogs.messages[0].text);
 }
 
 void TestFiles::failedWriteOnFullDisk() {
@@ -810,7 +823,8 @@ void TestFiles::failedWriteOnFullDisk() {
 
     action(form.get(), "mnuUlozit")->trigger();
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages[0].text, kWriteErrorText);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QCOMPARE(writeErrorReason(m_dialogs.messages[0].text), noSpace);
     QVERIFY(form->Modified);
     QCOMPARE(readFile(doc), QByteArray("old content"));
 
@@ -819,7 +833,7 @@ void TestFiles::failedWriteOnFullDisk() {
     m_dialogs.saveAnswers.enqueue(ScriptedDialogs::accept(other, 1));
     form->mnuUlozitAkoClick();
     QCOMPARE(m_dialogs.messages.size(), 2);
-    QCOMPARE(m_dialogs.messages[1].text, kWriteErrorText);
+    QCOMPARE(writeErrorReason(m_dialogs.messages[1].text), noSpace);
     QVERIFY(form->Modified);
     QVERIFY(readFile(other).size() < 200 * 1024);
     QCOMPARE(readFile(doc), QByteArray("old content"));

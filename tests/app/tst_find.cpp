@@ -4,10 +4,12 @@
 #include "formfixture.h"
 #include "replacedialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -115,21 +117,39 @@ void TstFind::dialogsLookAndLimits() {
     fixture::action(form.get(), replace ? "mnuNahradit" : "mnuHladat")->trigger();
     QVERIFY(d->isVisible());
     QVERIFY(!d->isModal());
-    QCOMPARE(child<QLabel>(d, "lblFindText")->text(), QStringLiteral("Hľadať:"));
-    QCOMPARE(child<QCheckBox>(d, "chkWholeWord")->text(), QStringLiteral("Iba celé slová"));
-    QCOMPARE(child<QCheckBox>(d, "chkMatchCase")->text(), QStringLiteral("Rozlišovať veľké a malé písmená"));
-    QCOMPARE(child<QPushButton>(d, "btnFindNext")->text(), QStringLiteral("Hľadať ďalej"));
+    QCOMPARE(child<QLabel>(d, "lblFindText")->text(), QStringLiteral("&Hľadať:"));
+    QCOMPARE(child<QCheckBox>(d, "chkWholeWord")->text(), QStringLiteral("Iba &celé slová"));
+    QCOMPARE(child<QCheckBox>(d, "chkMatchCase")->text(), QStringLiteral("&Rozlišovať veľké a malé písmená"));
+    QCOMPARE(child<QPushButton>(d, "btnFindNext")->text(), QStringLiteral("Hľadať ď&alej"));
     QCOMPARE(child<QPushButton>(d, "btnClose")->text(), QStringLiteral("Zavrieť"));
     QCOMPARE(findBox(d)->maxLength(), 255);
     findBox(d)->setText(QString(300, QLatin1Char('a')));
     QCOMPARE(findBox(d)->text().size(), 255);
     if (replace) {
-        QCOMPARE(child<QLabel>(d, "lblReplaceText")->text(), QStringLiteral("Nahradiť čím:"));
-        QCOMPARE(child<QPushButton>(d, "btnReplace")->text(), QStringLiteral("Nahradiť"));
-        QCOMPARE(child<QPushButton>(d, "btnReplaceAll")->text(), QStringLiteral("Nahradiť všetko"));
+        QCOMPARE(child<QLabel>(d, "lblReplaceText")->text(), QStringLiteral("Nahradiť či&m:"));
+        QCOMPARE(child<QPushButton>(d, "btnReplace")->text(), QStringLiteral("&Nahradiť"));
+        QCOMPARE(child<QPushButton>(d, "btnReplaceAll")->text(), QStringLiteral("Nahradiť &všetko"));
         QCOMPARE(child<QLineEdit>(d, "editReplaceText")->maxLength(), 255);
     } else {
         QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("btnReplace")));
+    }
+    // Every box and button but Close (Esc) has an Alt+letter of its own, and the labels lead
+    // to their text boxes.
+    QSet<QKeySequence> mnemonics;
+    const auto controls = d->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : controls) {
+        if (b->objectName() == QLatin1String("btnClose"))
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(b->text()));
+        QVERIFY2(!mnemonics.contains(key), qPrintable(b->text()));
+        mnemonics.insert(key);
+    }
+    for (QLabel* label : d->findChildren<QLabel*>()) {
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        QVERIFY2(!key.isEmpty() && label->buddy(), qPrintable(label->text()));
+        QVERIFY2(!mnemonics.contains(key), qPrintable(label->text()));
+        mnemonics.insert(key);
     }
     child<QPushButton>(d, "btnClose")->click();
     QVERIFY(!d->isVisible());

@@ -23,7 +23,8 @@ public:
     // OK on the dialog as it opened, touching nothing.
     bool okUntouched = false;
 
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects) override {
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects,
+                                    QColor* color = nullptr) override {
         if (form)
             selectionAtFont.append({form->RichEdit1->selStart(), form->RichEdit1->selLength()});
         if (okUntouched) {
@@ -31,7 +32,7 @@ public:
             fontEffects.append(effects);
             return initial;
         }
-        return ScriptedDialogs::chooseFont(parent, initial, effects);
+        return ScriptedDialogs::chooseFont(parent, initial, effects, color);
     }
 };
 
@@ -108,6 +109,8 @@ private slots:
 
     void fontRtfCancelKeepsText();
     void fontRtfOkAppliesChoice();
+    void fontColourChoice_data();
+    void fontColourChoice();
     void fontTxtWholeTextBlackCaretAtStart_data();
     void fontTxtWholeTextBlackCaretAtStart();
     void colorAutomaticOpensOnWindowText();
@@ -307,6 +310,42 @@ void TstFormatting::fontRtfOkAppliesChoice() {
     QCOMPARE(form->FontDialog1Font.pointSize(), 20);
 }
 
+void TstFormatting::fontColourChoice_data() {
+    QTest::addColumn<QColor>("before");   // the selection's colour; invalid: automatic
+    QTest::addColumn<QColor>("answer");   // what the dialog's colour list gives back
+    QTest::addColumn<bool>("answered");   // false: the colour left as it opened
+    QTest::addColumn<QColor>("expected"); // the selection's colour afterwards
+    QTest::newRow("blue to red") << QColor(Qt::blue) << QColor(Qt::red) << true << QColor(Qt::red);
+    QTest::newRow("automatic to green") << QColor() << QColor(0, 128, 0) << true << QColor(0, 128, 0);
+    QTest::newRow("blue to automatic") << QColor(Qt::blue) << QColor() << true << QColor();
+    QTest::newRow("untouched") << QColor(0x12, 0x34, 0x56) << QColor() << false << QColor(0x12, 0x34, 0x56);
+}
+
+// The font dialog of rich text offers the colour too: it opens on the selection's colour, and
+// a colour chosen there goes to the selection along with the font.
+void TstFormatting::fontColourChoice() {
+    QFETCH(QColor, before);
+    QFETCH(QColor, answer);
+    QFETCH(bool, answered);
+    QFETCH(QColor, expected);
+    setRuns(form.get(), {{QStringLiteral("plain "), {}}, {QStringLiteral("text"), {}}});
+    form->RichEdit1->selectRange(6, 4);
+    form->RichEdit1->setSelColor(before);
+    QFont bigger = form->RichEdit1->selFont();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    dialogs.fontAnswers.enqueue(bigger);
+    if (answered)
+        dialogs.fontColorAnswers.enqueue(answer);
+    act(form.get(), "mnuFont")->trigger();
+    QCOMPARE(dialogs.fontColorRequests, QList<QColor>{before});
+    form->RichEdit1->selectRange(6, 4);
+    QCOMPARE(form->RichEdit1->selColor(), expected);
+    QCOMPARE(form->RichEdit1->selFont().pointSize(), bigger.pointSize());
+    // Outside the selection nothing changed.
+    form->RichEdit1->selectRange(0, 5);
+    QCOMPARE(form->RichEdit1->selColor(), QColor());
+}
+
 void TstFormatting::fontTxtWholeTextBlackCaretAtStart_data() {
     QTest::addColumn<bool>("ok");
     QTest::newRow("OK") << true;
@@ -326,6 +365,7 @@ void TstFormatting::fontTxtWholeTextBlackCaretAtStart() {
     act(form.get(), "btnFont")->trigger();
 
     QCOMPARE(dialogs.fontEffects, QList<bool>{false});
+    QVERIFY(dialogs.fontColorRequests.isEmpty()); // plain text has no colour to choose
     const int length = form->RichEdit1->textLength();
     QCOMPARE(dialogs.selectionAtFont, (QList<std::pair<int, int>>{{0, length}}));
     QCOMPARE(form->RichEdit1->selStart(), 0);

@@ -252,6 +252,7 @@ private slots:
     void ownIconsVisibleOnPalette();
     void iconsFollowDesktopTheme();
     void viewZoomKeysReachTheEditor();
+    void viewZoomShowsInTheHintPanel();
 
 private:
     std::unique_ptr<TForm1> shownForm(const QStringList& args = {});
@@ -1585,6 +1586,27 @@ void TestMainWindow::viewZoomKeysReachTheEditor() {
     QCOMPARE(form->RichEdit1->viewZoom()->percent(), 110);
     QVERIFY(!form->Modified);
     QCOMPARE(form->panelText(0), QStringLiteral(" Uložený"));
+}
+
+// Nothing else shows the view's zoom: the hint panel names it for a moment after each change,
+// then shows again what it showed before.
+void TestMainWindow::viewZoomShowsInTheHintPanel() {
+    auto form = shownForm();
+    form->setPanelText(2, QStringLiteral(" predtým"));
+    QTest::keyClick(form->RichEdit1, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form->panelText(2), TForm1::kZoomHintPrefix + QStringLiteral("110 %"));
+    QTest::keyClick(form->RichEdit1, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form->panelText(2), TForm1::kZoomHintPrefix + QStringLiteral("125 %"));
+    QTest::keyClick(form->RichEdit1, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form->panelText(2), TForm1::kZoomHintPrefix + QStringLiteral("100 %"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->panelText(2), QStringLiteral(" predtým"), TForm1::kZoomHintMs * 3);
+
+    // A hint that comes meanwhile is not overwritten when the moment is over.
+    QTest::keyClick(form->RichEdit1, Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(form->panelText(2).startsWith(TForm1::kZoomHintPrefix));
+    form->ShowHintText(QStringLiteral(" Nový dokument"));
+    QTest::qWait(TForm1::kZoomHintMs + 500);
+    QCOMPARE(form->panelText(2), QStringLiteral(" Nový dokument"));
 }
 
 QTEST_MAIN(TestMainWindow)

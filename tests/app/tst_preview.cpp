@@ -743,13 +743,13 @@ void TestPreview::headlessPdfLeavesInputAndOldOutput_data() {
     QTest::addColumn<QString>("output"); // how the output names a file
     QTest::addColumn<QString>("reason");
     QTest::newRow("the input itself") << "same"
-                                      << "it is the input file";
+                                      << "je to vstupný súbor";
     QTest::newRow("a second hard link of the input") << "hard link"
-                                                     << "it is the input file";
+                                                     << "je to vstupný súbor";
     QTest::newRow("a symbolic link to the input") << "symlink"
-                                                  << "it is the input file";
+                                                  << "je to vstupný súbor";
     QTest::newRow("the input by another spelling") << "dot path"
-                                                   << "it is the input file";
+                                                   << "je to vstupný súbor";
     QTest::newRow("a named pipe") << "fifo"
                                   << "It is a named pipe.";
 }

@@ -3,18 +3,22 @@
 // drives the window through the scripted seam.
 
 #include "application.h"
+#include "commandline.h"
 #include "brimlox/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +26,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -81,7 +86,69 @@ public:
 
 UntranslatedTexts* untranslated = nullptr;
 
-enum StandardDialog { ColourDialog, PrintDialog, PrinterProperties, FileDialog };
+// Texts Qt takes from elsewhere than a translation (the font database's style names) or that a
+// translation gives back unchanged ("Letter / ANSI A" = "Letter / ANSI A") pass the check
+// above: the items the dialogs list are read as shown instead, and none may hold an English
+// word of their kind.
+const QStringList kEnglishWords = {
+    // paper
+    "Letter", "Legal", "Executive", "Ledger", "Tabloid", "Statement", "Note", "Architect", "Envelope",
+    "Custom", "Postcard", "Folio", "Fan-fold", "Small", "Big", "Double", "Invite", "Personal",
+    // font styles
+    "Regular", "Normal", "Bold", "Italic", "Oblique", "Condensed", "Book", "Light", "Medium", "Black",
+    "Thin", "Narrow", "Semibold", "SemiBold", "Demi", "Heavy", "Roman"};
+
+// Slips of Qt's Slovak catalogue that the program's own translation corrects.
+const QStringList kSlips = {"nová priečinok"};
+
+QStringList englishIn(const QStringList& shown) {
+    QStringList found;
+    for (const QString& text : shown) {
+        for (const QString& slip : kSlips) {
+            if (text.contains(slip))
+                found << text;
+        }
+    }
+    for (const QString& text : shown) {
+        for (const QString& word : kEnglishWords) {
+            if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))))
+                found << text;
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// What a window lists that Qt does not translate: the paper sizes, the font styles (not the
+// printers' or the faces' own names).
+QStringList listedTexts(QWidget* w) {
+    QStringList texts;
+    for (QComboBox* box : w->findChildren<QComboBox*>()) {
+        if (!box->objectName().contains(QLatin1String("pageSize"), Qt::CaseInsensitive) &&
+            !box->objectName().contains(QLatin1String("paper"), Qt::CaseInsensitive))
+            continue;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    }
+    // Hints and what screen readers say, for the slips of Qt's own Slovak catalogue.
+    for (QWidget* child : w->findChildren<QWidget*>())
+        texts << child->toolTip() << child->accessibleName() << child->accessibleDescription();
+    if (qobject_cast<QFontDialog*>(w)) {
+        // The lists of faces, styles and sizes: the styles.
+        if (QListView* styles = w->findChildren<QListView*>().value(1)) {
+            auto* delegate = qobject_cast<QStyledItemDelegate*>(styles->itemDelegate());
+            for (int row = 0; row < styles->model()->rowCount(); ++row) {
+                const QVariant data = styles->model()->index(row, 0).data();
+                texts << (delegate ? delegate->displayText(data, QLocale()) : data.toString());
+            }
+        }
+    }
+    return texts;
+}
+
+QStringList listed; // filled by showStandardDialog
+
+enum StandardDialog { ColourDialog, PrintDialog, PrinterProperties, FileDialog, FontDialog };
 
 // Shows one of Qt's standard dialogs through the program's seam, lets every part of it paint
 // and closes it again. Returns how many windows were shown.
@@ -89,9 +156,11 @@ int showStandardDialog(StandardDialog which) {
     brimlox::QtDialogs dialogs;
     static int shown;
     shown = 0;
+    listed.clear();
     const auto paintAndClose = [](QWidget* w) {
         ++shown;
         w->grab();
+        listed << listedTexts(w);
         QTimer::singleShot(0, w, [w] { w->close(); });
     };
     switch (which) {
@@ -125,6 +194,10 @@ int showStandardDialog(StandardDialog which) {
         dialogs.print(nullptr, &printer, request);
         break;
     }
+    case FontDialog:
+        whenModal(paintAndClose);
+        dialogs.chooseFont(nullptr, QFont(QStringLiteral("DejaVu Sans"), 12), true);
+        break;
     case FileDialog: {
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("Listy"));
@@ -136,6 +209,7 @@ int showStandardDialog(StandardDialog which) {
             // The folder is read in the background: paint once it is listed.
             QTimer::singleShot(500, w, [w] {
                 w->grab();
+                listed << listedTexts(w);
                 w->close();
             });
         });
@@ -172,6 +246,7 @@ private slots:
     void printOffersPageRangeOnlyForSeveralPages();
     void printReportsOrderAndCollation_data();
     void printReportsOrderAndCollation();
+    void commandLineSpeaksSlovak();
     void standardDialogsSpeakSlovak_data();
     void standardDialogsSpeakSlovak();
 };
@@ -624,6 +699,7 @@ void TestQtDialogs::standardDialogsSpeakSlovak_data() {
     QTest::newRow("print dialog") << int(PrintDialog) << 1;
     QTest::newRow("printer properties") << int(PrinterProperties) << 2;
     QTest::newRow("file dialog") << int(FileDialog) << 1;
+    QTest::newRow("font dialog") << int(FontDialog) << 1;
 }
 
 // Every text Qt's standard dialogs ask a translation for has a Slovak one, from Qt's own
@@ -638,6 +714,34 @@ void TestQtDialogs::standardDialogsSpeakSlovak() {
     for (const QString& h : std::as_const(heard))
         qWarning().noquote() << "untranslated:" << h;
     QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("%1 texts in English").arg(heard.size())));
+    if (dialog == PrinterProperties || dialog == FontDialog)
+        QVERIFY2(!listed.isEmpty(), "no paper sizes or font styles found to read");
+    const QStringList english = englishIn(listed);
+    for (const QString& e : english)
+        qWarning().noquote() << "listed in English or misspelt:" << e;
+    QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("%1 items in English or misspelt").arg(english.size())));
+}
+
+// The program's --help and the option parser's errors: the parser's own words come from the
+// translations, the program's descriptions are written in Slovak.
+void TestQtDialogs::commandLineSpeaksSlovak() {
+    untranslated->heard.clear();
+    QCommandLineParser parser;
+    brimlox::CommandLine::describe(parser);
+    const QString help = parser.helpText();
+    QVERIFY(!parser.parse({QStringLiteral("brimlox"), QStringLiteral("--nonsense")}));
+    const QString error = parser.errorText();
+    QVERIFY(!parser.parse({QStringLiteral("brimlox"), QStringLiteral("--nonsense"), QStringLiteral("--other")}));
+    const QString errors = parser.errorText();
+    QVERIFY(!parser.parse({QStringLiteral("brimlox"), QStringLiteral("--landscape=yes")}));
+    const QString value = parser.errorText();
+    QStringList heard(untranslated->heard.cbegin(), untranslated->heard.cend());
+    for (const QString& h : std::as_const(heard))
+        qWarning().noquote() << "untranslated:" << h;
+    QVERIFY2(heard.isEmpty(), qPrintable(help + error + errors + value));
+    QVERIFY2(help.contains(QStringLiteral("Použitie: ")), qPrintable(help));
+    for (const char* english : {"Convert", "Lay ", "With ", "The document", "every argument", "[file]"})
+        QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
 }
 
 QTEST_MAIN(TestQtDialogs)

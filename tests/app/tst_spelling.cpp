@@ -151,7 +151,7 @@ void TestSpelling::submenuLayout() {
     QCOMPARE(withoutAccelerator(sub->title()), QStringLiteral("Kontrola pravopisu"));
     QCOMPARE(namesOf(sub->actions()), (QStringList{"mnuKontrolaPriPisani", "-", "mnuSlovencina", "mnuCestina",
                                                    "mnuMagyar", "mnuEnglish"}));
-    const QStringList captions{"Kontrolovať pri písaní", "", "Slovenčina", "Čeština", "Magyar", "English"};
+    const QStringList captions{"Kontrolovať pri písaní", "", "Slovenčina", "Čeština", "Magyar", "Angličtina"};
     for (int i = 0; i < captions.size(); ++i) {
         QAction* a = sub->actions()[i];
         if (a->isSeparator())

@@ -165,7 +165,7 @@ void TestSpeller::dictionaryFolder() {
         if (k.code != QLatin1String("sk_SK"))
             QVERIFY2(!k.installed(), qPrintable(k.code));
     }
-    QCOMPARE(captions, (QStringList{"Slovenčina", "Čeština", "Magyar", "English"}));
+    QCOMPARE(captions, (QStringList{"Slovenčina", "Čeština", "Magyar", "Angličtina"}));
 }
 
 void TestSpeller::unreadableDictionary_data() {

@@ -36,15 +36,20 @@ brimlox::Dialogs::FileAnswer ScriptedDialogs::saveFile(QWidget*, const FileReque
     return saveAnswers.dequeue();
 }
 
-std::optional<QFont> ScriptedDialogs::chooseFont(QWidget*, const QFont& initial, bool effects)
+std::optional<QFont> ScriptedDialogs::chooseFont(QWidget*, const QFont& initial, bool effects, QColor* color)
 {
     fontRequests.append(initial);
     fontEffects.append(effects);
+    if (effects && color)
+        fontColorRequests.append(*color);
     if (fontAnswers.isEmpty()) {
         ++unexpected;
         return std::nullopt;
     }
-    return fontAnswers.dequeue();
+    const std::optional<QFont> answer = fontAnswers.dequeue();
+    if (answer && effects && color && !fontColorAnswers.isEmpty())
+        *color = fontColorAnswers.dequeue();
+    return answer;
 }
 
 std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor& initial)

@@ -26,6 +26,10 @@ public:
     QList<QFont> fontRequests;
     QList<bool> fontEffects;
     QQueue<std::optional<QFont>> fontAnswers;
+    // The colour the font dialog opened on (when it offered one), and the colours to answer
+    // with on OK; without a colour answer the colour stays as it opened.
+    QList<QColor> fontColorRequests;
+    QQueue<QColor> fontColorAnswers;
 
     QList<QColor> colorRequests;
     QQueue<std::optional<QColor>> colorAnswers;
@@ -41,7 +45,7 @@ public:
                    const QList<Button>& buttons, Button defaultButton) override;
     FileAnswer openFile(QWidget*, const FileRequest& request) override;
     FileAnswer saveFile(QWidget*, const FileRequest& request) override;
-    std::optional<QFont> chooseFont(QWidget*, const QFont& initial, bool effects) override;
+    std::optional<QFont> chooseFont(QWidget*, const QFont& initial, bool effects, QColor* color = nullptr) override;
     std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override;
     bool print(QWidget*, QPrinter* printer, PrintRequest& request) override;
     void openUrl(const QUrl& url) override;

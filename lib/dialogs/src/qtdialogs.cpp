@@ -2,16 +2,27 @@
 
 #include "brimlox/fontchoice.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace brimlox {
 
@@ -133,7 +144,197 @@ Dialogs::FileAnswer QtDialogs::saveFile(QWidget* parent, const FileRequest& requ
     return runFileDialog(parent, request, true);
 }
 
-std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial, bool effects)
+namespace {
+
+// The colours the font dialog offers, as the classic font dialog did: the sixteen basic ones.
+struct NamedColor {
+    QRgb rgb;
+    const char* name;
+};
+const NamedColor kFontColors[] = {
+    {0x000000, "Čierna"},     {0x800000, "Gaštanová"},    {0x008000, "Zelená"}, {0x808000, "Olivová"},
+    {0x000080, "Tmavomodrá"}, {0x800080, "Purpurová"},    {0x008080, "Modrozelená"}, {0x808080, "Sivá"},
+    {0xC0C0C0, "Strieborná"}, {0xFF0000, "Červená"},      {0x00FF00, "Žltozelená"}, {0xFFFF00, "Žltá"},
+    {0x0000FF, "Modrá"},      {0xFF00FF, "Fuchsiová"},    {0x00FFFF, "Azúrová"}, {0xFFFFFF, "Biela"},
+};
+
+QIcon swatch(const QColor& color) {
+    QPixmap pm(16, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::gray);
+    if (color.isValid())
+        p.setBrush(color);
+    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+    return QIcon(pm);
+}
+
+// Shows the names of a list's items through a function of the name (the item keeps its
+// name, which the dialog looks fonts up by).
+class CaptionDelegate : public QStyledItemDelegate {
+public:
+    CaptionDelegate(std::function<QString(const QString&)> caption, QObject* parent)
+        : QStyledItemDelegate(parent), m_caption(std::move(caption)) {}
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return m_caption(value.toString());
+    }
+
+private:
+    std::function<QString(const QString&)> m_caption;
+};
+
+// A read-only line of the dialog that shows the selected item's name: it shows the caption
+// instead.
+void showCaptionIn(QLineEdit* edit, std::function<QString(const QString&)> caption) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, caption](const QString& text) {
+        const QString shown = caption(text);
+        if (shown != text)
+            edit->setText(shown);
+    });
+    edit->setText(caption(edit->text()));
+}
+
+// Qt's font dialog adjusted: faces installed twice show once and without their foundry, the
+// style names are Slovak, and choosing another face keeps the style chosen (the nearest
+// style of the new face) instead of whatever style the face lists first.
+class FontDialogParts : public QObject {
+public:
+    FontDialogParts(QFontDialog* dialog, const QFont& shown) : QObject(dialog) {
+        // The dialog's lists and the lines above them, in the order the dialog makes them:
+        // face, style, size.
+        const auto lists = dialog->findChildren<QListView*>();
+        const auto edits = dialog->findChildren<QLineEdit*>();
+        if (lists.size() < 3 || edits.size() < 3)
+            return;
+        m_families = lists[0];
+        m_styles = lists[1];
+        m_bold = FontChoice::isBold(shown);
+        m_italic = shown.italic();
+
+        const auto family = [](const QString& name) { return FontChoice::withoutFoundry(name); };
+        m_families->setItemDelegate(new CaptionDelegate(family, m_families));
+        showCaptionIn(edits[0], family);
+        m_styles->setItemDelegate(new CaptionDelegate(&FontChoice::styleCaption, m_styles));
+        showCaptionIn(edits[1], &FontChoice::styleCaption);
+
+        hideSecondCopies();
+        connect(m_families->model(), &QAbstractItemModel::modelReset, this, &FontDialogParts::hideSecondCopies);
+        m_family = currentText(m_families);
+        // Connected after the dialog's own handlers, so these run once the dialog has updated.
+        connect(m_families->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &FontDialogParts::familyChanged);
+        connect(m_styles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &FontDialogParts::styleChanged);
+    }
+
+    // Whether the user picked a style himself (not only another face).
+    bool stylePicked() const { return m_stylePicked; }
+
+private:
+    static QString currentText(QListView* list) {
+        return list->currentIndex().data(Qt::DisplayRole).toString();
+    }
+
+    // A face installed from two foundries is listed twice ("X [1ASC]", "X [UKWN]"): the
+    // first copy stands for both.
+    void hideSecondCopies() {
+        QSet<QString> seen;
+        QAbstractItemModel* model = m_families->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString name = FontChoice::withoutFoundry(model->index(row, 0).data().toString()).toLower();
+            const bool second = seen.contains(name);
+            seen.insert(name);
+            if (second && m_families->currentIndex().row() != row)
+                m_families->setRowHidden(row, true);
+        }
+    }
+
+    void familyChanged() {
+        const QString family = currentText(m_families);
+        if (family == m_family)
+            return;
+        m_family = family;
+        // The dialog kept the style only when the new face has one of the same name;
+        // otherwise it took the face's first. Take the nearest to the style chosen instead.
+        const QString style = FontChoice::nearestStyle(family, m_bold, m_italic);
+        QAbstractItemModel* model = m_styles->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString() == style && row != m_styles->currentIndex().row()) {
+                m_adjusting = true;
+                m_styles->setCurrentIndex(index);
+                m_adjusting = false;
+                break;
+            }
+        }
+    }
+
+    void styleChanged() {
+        // A style the dialog changed along with the face, or one set here, is not the user's.
+        if (m_adjusting || currentText(m_families) != m_family)
+            return;
+        const QFont probe = QFontDatabase::font(m_family, currentText(m_styles), 12);
+        m_bold = FontChoice::isBold(probe);
+        m_italic = probe.italic();
+        m_stylePicked = true;
+    }
+
+    QListView* m_families = nullptr;
+    QListView* m_styles = nullptr;
+    QString m_family;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_adjusting = false;
+    bool m_stylePicked = false;
+};
+
+// The colour choice on the dialog's effects group: the automatic colour, the basic colours,
+// and the colour it opened on when that is none of them.
+QComboBox* addColorChoice(QFontDialog* dialog, QGroupBox* effects, const QColor& initial) {
+    auto* layout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr;
+    if (!layout)
+        return nullptr;
+    auto* label = new QLabel(QStringLiteral("&Farba:"), effects);
+    auto* box = new QComboBox(effects);
+    box->setObjectName(QStringLiteral("fontColor"));
+    label->setBuddy(box);
+    box->addItem(swatch(QColor()), QStringLiteral("Automatická"), QColor());
+    for (const NamedColor& c : kFontColors)
+        box->addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
+    int index = 0;
+    if (initial.isValid()) {
+        index = box->findData(QColor(initial.rgb()));
+        if (index < 0) {
+            box->addItem(swatch(initial), QStringLiteral("Vlastná"), initial);
+            index = box->count() - 1;
+        }
+    }
+    box->setCurrentIndex(index);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    // The sample shows the colour too.
+    QLineEdit* sample = nullptr;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QGroupBox*>(edit->parentWidget()) && edit->parentWidget() != effects)
+            sample = edit;
+    }
+    if (sample) {
+        const QColor automatic = sample->palette().color(QPalette::Text);
+        const auto paint = [sample, box, automatic] {
+            QPalette pal = sample->palette();
+            const QColor c = box->currentData().value<QColor>();
+            pal.setColor(QPalette::Text, c.isValid() ? c : automatic);
+            sample->setPalette(pal);
+        };
+        QObject::connect(box, &QComboBox::currentIndexChanged, sample, paint);
+        paint();
+    }
+    return box;
+}
+
+} // namespace
+
+std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial, bool effects, QColor* color)
 {
     // Qt's own dialog on every desktop: it can leave out the effects, and it gives back
     // exactly what it was opened on when the user changes nothing.
@@ -141,15 +342,20 @@ std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial
     QFontDialog dlg(parent);
     dlg.setOption(QFontDialog::DontUseNativeDialog, true);
     dlg.setCurrentFont(shown);
+    auto* parts = new FontDialogParts(&dlg, shown);
+    QComboBox* colorBox = nullptr;
+    const auto boxes = dlg.findChildren<QCheckBox*>();
     if (!effects) {
         // Strike-out and underline are not offered where OK could not keep them.
-        const auto boxes = dlg.findChildren<QCheckBox*>();
         for (QCheckBox* box : boxes) {
             if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
                 group->hide();
             box->hide();
         }
+    } else if (color && !boxes.isEmpty()) {
+        colorBox = addColorChoice(&dlg, qobject_cast<QGroupBox*>(boxes.first()->parentWidget()), *color);
     }
+    const int colorOpenedOn = colorBox ? colorBox->currentIndex() : -1;
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     QFont selected = dlg.selectedFont();
@@ -157,6 +363,14 @@ std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial
         selected.setUnderline(shown.underline());
         selected.setStrikeOut(shown.strikeOut());
     }
+    if (!parts->stylePicked()) {
+        // Only the face (or the size) changed: the style stays the document's.
+        selected.setWeight(shown.weight());
+        selected.setItalic(shown.italic());
+    }
+    // Left as it opened, the colour stays exactly as it was.
+    if (colorBox && colorBox->currentIndex() != colorOpenedOn)
+        *color = colorBox->currentData().value<QColor>();
     return FontChoice::chosen(initial, shown, selected);
 }
 

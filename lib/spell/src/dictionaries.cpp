@@ -18,7 +18,7 @@ const Known kKnown[] = {
     {"sk_SK", "Slovenčina", "hunspell-sk", 0x041b},
     {"cs_CZ", "Čeština", "hunspell-cs", 0x0405},
     {"hu_HU", "Magyar", "hunspell-hu", 0x040e},
-    {"en_US", "English", "hunspell-en-us", 0x0409},
+    {"en_US", "Angličtina", "hunspell-en-us", 0x0409},
 };
 
 bool isFile(const QString& path) {

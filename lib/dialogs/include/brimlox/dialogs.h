@@ -56,9 +56,12 @@ public:
                            const QList<Button>& buttons, Button defaultButton) = 0;
     virtual FileAnswer openFile(QWidget* parent, const FileRequest& request) = 0;
     virtual FileAnswer saveFile(QWidget* parent, const FileRequest& request) = 0;
-    // effects: offer strike-out and underline as well. The answer is initial with only the
-    // attributes the user changed in the dialog changed (the face keeps its name otherwise).
-    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects) = 0;
+    // effects: offer strike-out and underline as well, and the colour when color is given
+    // (the dialog opens on *color, an invalid colour standing for the automatic one; on OK
+    // *color is the colour chosen). The answer is initial with only the attributes the user
+    // changed in the dialog changed (the face keeps its name otherwise).
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects,
+                                            QColor* color = nullptr) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows the print dialog for printer; on acceptance fills request from the user's choices.
     virtual bool print(QWidget* parent, QPrinter* printer, PrintRequest& request) = 0;

@@ -20,6 +20,15 @@ public:
     // shownFont: each attribute (face, size, weight, slant, underline, strike-out) the user
     // left as shown keeps the document's value, so the face keeps the name the document gives it.
     static QFont chosen(const QFont& documentFont, const QFont& shownFont, const QFont& selected);
+    // The family's style that comes nearest to the weight and slant wanted (slant first);
+    // "" when the family lists none.
+    static QString nearestStyle(const QString& family, bool bold, bool italic);
+    // A family as the font database lists it when the face is installed from two foundries
+    // ("Liberation Serif [1ASC]"), without the foundry: the name documents use.
+    static QString withoutFoundry(const QString& family);
+    // A style name of a face ("Bold Italic", "Book", "Condensed Bold Oblique") in Slovak
+    // ("Tučná kurzíva", "Normálne", "Zúžená tučná kurzíva"); words it does not know stay.
+    static QString styleCaption(const QString& style);
     // Weight as the editor counts it: DemiBold and heavier is bold.
     static bool isBold(const QFont& font) { return font.weight() >= QFont::DemiBold; }
 };

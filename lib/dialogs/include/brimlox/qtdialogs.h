@@ -10,7 +10,8 @@ public:
                    const QList<Button>& buttons, Button defaultButton) override;
     FileAnswer openFile(QWidget* parent, const FileRequest& request) override;
     FileAnswer saveFile(QWidget* parent, const FileRequest& request) override;
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, bool effects,
+                                    QColor* color = nullptr) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     bool print(QWidget* parent, QPrinter* printer, PrintRequest& request) override;
     void openUrl(const QUrl& url) override;

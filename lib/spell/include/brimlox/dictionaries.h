@@ -9,7 +9,7 @@ namespace brimlox {
 
 struct DictionaryInfo {
     QString code;    // file name without extension, e.g. "sk_SK"
-    QString caption; // the language in its own tongue, as the menu shows it
+    QString caption; // the language as the menu names it
     QString package; // the Debian package that installs it
     QString affPath; // <folder>/<code>.aff when installed, else empty
 
