@@ -7,6 +7,7 @@
 #include "ui_notes.h"
 
 #include "brimlox/dictionaries.h"
+#include "brimlox/paraformat.h"
 #include "brimlox/spellcontextmenu.h"
 #include "brimlox/spellhighlighter.h"
 
@@ -19,10 +20,10 @@
 
 namespace {
 
-// Where the RTF reader keeps a run's language (\lang, \langfe: a Windows language id) and its
-// "do not check" flag (\noproof) in the run's character format; the writer writes them back.
-constexpr int RunLanguageProperty = QTextFormat::UserProperty + 10;
-constexpr int RunNoProofProperty = QTextFormat::UserProperty + 11;
+// Where the RTF reader keeps a run's language (\lang: a Windows language id) and its "do not
+// check" flag (\noproof) in the run's character format; the writer writes them back.
+constexpr int RunLanguageProperty = brimlox::paraformat::CharLanguage;
+constexpr int RunNoProofProperty = brimlox::paraformat::CharNoProof;
 
 const QString kLanguageKey = QStringLiteral("pravopis/jazyk");
 const QString kCheckingKey = QStringLiteral("pravopis/kontrolovat");
