@@ -50,7 +50,7 @@ public:
     FileAnswer openFile(QWidget*, const FileRequest&) override { return {}; }
     FileAnswer saveFile(QWidget*, const FileRequest&) override { return {}; }
     // The font and colour commands get a change that touches every character.
-    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override {
+    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool, QColor*) override {
         return QFont(QStringLiteral("Times New Roman"), 14);
     }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return QColor(Qt::darkRed); }
