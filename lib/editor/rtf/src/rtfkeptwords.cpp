@@ -12,41 +12,43 @@ using Entry = std::pair<std::string_view, Scope>;
 constexpr Scope D = Scope::Document, S = Scope::Section, P = Scope::Paragraph, C = Scope::Character;
 
 // Words named one by one, sorted for binary search. Words the reader acts on are not here;
-// those the writer writes of its own (\viewkind) are dropped.
+// those the writer writes of its own (\viewkind) are dropped. The properties of East Asian and right-to-left text (\af, \afs, \ab ...) and the switches
+// between them (\loch, \hich, \dbch, \rtlch, \ltrch) are dropped as before: what they apply to
+// depends on their order among the words the writer writes itself, which a bag cannot keep.
 constexpr auto words = std::to_array<Entry>({
-    {"ab", C},
+    {"ab", Scope::None},
     {"absh", P},
     {"abslock", P},
     {"absnoovrlp", P},
     {"absw", P},
-    {"acaps", C},
-    {"acf", C},
+    {"acaps", Scope::None},
+    {"acf", Scope::None},
     {"adjustright", P},
-    {"adn", C},
+    {"adn", Scope::None},
     {"aenddoc", D},
     {"aendnotes", D},
-    {"aexpnd", C},
-    {"af", C},
-    {"afs", C},
-    {"ai", C},
-    {"alang", C},
+    {"aexpnd", Scope::None},
+    {"af", Scope::None},
+    {"afs", Scope::None},
+    {"ai", Scope::None},
+    {"alang", Scope::None},
     {"allowfieldendsel", D},
     {"allprot", D},
     {"alntblind", D},
     {"annotprot", D},
-    {"aoutl", C},
-    {"ascaps", C},
-    {"ashad", C},
+    {"aoutl", Scope::None},
+    {"ascaps", Scope::None},
+    {"ashad", Scope::None},
     {"asianbrkrule", D},
     {"aspalpha", P},
     {"aspnum", P},
-    {"astrike", C},
-    {"aul", C},
-    {"auld", C},
-    {"auldb", C},
-    {"aulnone", C},
-    {"aulw", C},
-    {"aup", C},
+    {"astrike", Scope::None},
+    {"aul", Scope::None},
+    {"auld", Scope::None},
+    {"auldb", Scope::None},
+    {"aulnone", Scope::None},
+    {"aulw", Scope::None},
+    {"aup", Scope::None},
     {"autofmtoverride", D},
     {"bdbfhdr", D},
     {"bdrrlswsix", D},
@@ -80,7 +82,7 @@ constexpr auto words = std::to_array<Entry>({
     {"culi", P},
     {"curi", P},
     {"cvmme", D},
-    {"dbch", C},
+    {"dbch", Scope::None},
     {"defformat", D},
     {"deflangfe", D},
     {"defshp", D},
@@ -107,7 +109,7 @@ constexpr auto words = std::to_array<Entry>({
     {"fahang", P},
     {"faroman", P},
     {"favar", P},
-    {"fcs", C},
+    {"fcs", Scope::None},
     {"felnbrelev", D},
     {"fet", D},
     {"fittext", C},
@@ -123,7 +125,7 @@ constexpr auto words = std::to_array<Entry>({
     {"grfdocevents", D},
     {"gutterprl", D},
     {"guttersxn", S},
-    {"hich", C},
+    {"hich", Scope::None},
     {"horzdoc", D},
     {"horzsect", S},
     {"htmautsp", D},
@@ -150,8 +152,8 @@ constexpr auto words = std::to_array<Entry>({
     {"lisb", P},
     {"lnbrkrule", D},
     {"lnongrid", D},
-    {"loch", C},
-    {"ltrch", C},
+    {"loch", Scope::None},
+    {"ltrch", Scope::None},
     {"ltrdoc", D},
     {"ltrpar", P},
     {"ltrsect", S},
@@ -217,7 +219,7 @@ constexpr auto words = std::to_array<Entry>({
     {"revprop", D},
     {"revprot", D},
     {"rin", P},
-    {"rtlch", C},
+    {"rtlch", Scope::None},
     {"rtldoc", D},
     {"rtlgutter", D},
     {"rtlpar", P},
@@ -380,20 +382,29 @@ void removeWords(QByteArray& bag, std::string_view prefix) {
 }
 
 void addWord(QByteArray& bag, std::string_view word, bool hasParam, int param, bool repeat) {
-    if (!repeat) {
-        // The later setting of a word replaces the earlier one.
-        QByteArray kept;
-        forEachWord(bag, [&](const Word& w, std::size_t from, std::size_t to) {
-            if (w.name != word)
-                kept.append(bag.constData() + from, qsizetype(to - from));
-        });
-        bag = kept;
-        if (hasParam && param == 0 && scopeOf(word) == Scope::Character)
-            return; // a character toggle switched off (\caps0) is the same as its absence
-    }
     QByteArray add = '\\' + QByteArray(word.data(), qsizetype(word.size()));
     if (hasParam)
         add += QByteArray::number(param);
+    // A character toggle switched off (\caps0) is the same as its absence.
+    const bool off = !repeat && hasParam && param == 0 && scopeOf(word) == Scope::Character;
+    if (!repeat) {
+        // The later setting of a word replaces the earlier one where it stood: the order of
+        // words such as \rtlch and \ltrch decides what the words between them apply to.
+        QByteArray out;
+        bool replaced = false;
+        forEachWord(bag, [&](const Word& w, std::size_t from, std::size_t to) {
+            if (w.name != word) {
+                out.append(bag.constData() + from, qsizetype(to - from));
+            } else if (!replaced) {
+                replaced = true;
+                if (!off)
+                    out += add;
+            }
+        });
+        bag = out;
+        if (replaced || off)
+            return;
+    }
     if (bag.size() + add.size() <= MaxBagBytes)
         bag += add;
 }
