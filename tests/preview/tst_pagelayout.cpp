@@ -89,6 +89,7 @@ private slots:
     void tablesSpacingAndTabsOnPages();
     void longTableGoesOnToTheNextPage();
     void listNumbersRunOnAcrossPages();
+    void footnoteMarkBesideACentredCell();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -274,6 +275,25 @@ void TestPageLayout::listNumbersRunOnAcrossPages() {
         }
     }
     QCOMPARE(expected, Items + 1);
+}
+
+void TestPageLayout::footnoteMarkBesideACentredCell() {
+    // A vertically centred cell whose text wraps starts lower than the cell after it; the
+    // pages must still be laid out at the printer's resolution and the mark drawn small.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1 Text{\\super\\chftn}{\\footnote\\chftn Note.}\\par \\trowd\\cellx1051"
+                           "\\clvertalc\\cellx2147\\cellx2853\\intbl x\\cell\\intbl y\\cell\\intbl Poet\\cell\\row"
+                           "\\pard tail\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(!pages.isEmpty());
+    const PdfWord* text = find(pages[0], QStringLiteral("Text"));
+    const PdfWord* mark = find(pages[0], QStringLiteral("1"));
+    QVERIFY(text && mark);
+    QVERIFY2(mark->boxMm.height() < text->boxMm.height(),
+             qPrintable(QStringLiteral("%1 %2").arg(mark->boxMm.height()).arg(text->boxMm.height())));
+    // It stands just after the word, raised.
+    QVERIFY(qAbs(mark->boxMm.left() - text->boxMm.right()) < 1.0);
+    QVERIFY(mark->boxMm.top() <= text->boxMm.top() + 0.5);
 }
 
 QTEST_MAIN(TestPageLayout)

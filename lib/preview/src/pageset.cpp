@@ -135,7 +135,12 @@ bool layoutIsSound(QTextDocument* doc) {
     qreal previous = -1;
     for (int i = 0; i < samples; ++i) {
         const int number = samples > 1 ? int(qint64(blocks - 1) * i / (samples - 1)) : 0;
-        const QRectF r = layout->blockBoundingRect(doc->findBlockByNumber(number));
+        const QTextBlock block = doc->findBlockByNumber(number);
+        // Cells of a table row stand side by side and a centred cell starts lower than the
+        // one after it: only paragraphs of the text itself follow each other down the pages.
+        if (doc->frameAt(block.position()) != doc->rootFrame())
+            continue;
+        const QRectF r = layout->blockBoundingRect(block);
         if (r.top() < previous || r.bottom() > height + 1)
             return false;
         previous = r.top();
