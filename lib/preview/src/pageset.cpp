@@ -5,6 +5,7 @@
 #include "brimlox/textdocument.h"
 
 #include "blockscaling.h"
+#include "pagebands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
@@ -13,7 +14,10 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <climits>
 
 namespace brimlox {
@@ -66,16 +70,435 @@ private:
     QSize m_size;
 };
 
+// A small laid-out document drawn on one page: a header, a footer or the page's footnotes
+// (with the short rule above them).
+struct PageBand {
+    std::shared_ptr<QTextDocument> doc;
+    QPointF topLeftPx; // on the page, in layout pixels
+    bool ruleAbove = false;
+};
+
+struct PageGeometry {
+    LayoutDevice* device = nullptr;
+    int dpi = 96;
+    QSizeF pagePx;
+    QMarginsF marginsMm;
+    qreal pxPerMm() const { return dpi / kMmPerInch; }
+    qreal textWidthPx() const { return pagePx.width() - (marginsMm.left() + marginsMm.right()) * pxPerMm(); }
+    qreal textTopPx() const { return marginsMm.top() * pxPerMm(); }
+    qreal textBottomPx() const { return pagePx.height() - marginsMm.bottom() * pxPerMm(); }
+};
+
+// The hidden-text mark the RTF reader puts on characters (paraformat::CharHidden).
+constexpr int kCharHidden = QTextFormat::UserProperty + 12;
+// Space between the body and the footnotes, the rule drawn in it, and its length.
+constexpr qreal kNoteGapPt = 12.0;
+constexpr qreal kNoteRuleMm = 50.8;
+
+void paintBands(const QList<PageBand>& bands, QPainter* painter, qreal scale, qreal) {
+    for (const PageBand& band : bands) {
+        painter->save();
+        painter->scale(scale, scale);
+        painter->translate(band.topLeftPx);
+        if (band.ruleAbove) {
+            const qreal pxPerPt = band.doc->documentLayout()->paintDevice()->logicalDpiY() / 72.0;
+            QPen pen(Qt::black);
+            pen.setWidthF(0.5 * pxPerPt);
+            painter->setPen(pen);
+            const qreal y = -kNoteGapPt / 2 * pxPerPt;
+            painter->drawLine(QPointF(0, y), QPointF(kNoteRuleMm / kMmPerInch * 72 * pxPerPt, y));
+        }
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        const QSizeF size = band.doc->documentLayout()->documentSize();
+        ctx.clip = QRectF(QPointF(0, 0), size);
+        band.doc->documentLayout()->draw(painter, ctx);
+        painter->restore();
+    }
+}
+
+// Lays out a small document for the page's device, as wide as the text.
+void layOutBand(QTextDocument* doc, const PageGeometry& g) {
+    doc->setUndoRedoEnabled(false);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setPadding(0);
+    frame.setBorder(0);
+    doc->rootFrame()->setFrameFormat(frame);
+    kept::install(doc);
+    scaleBlockLengths(doc, g.dpi / kDocumentDpi);
+    doc->documentLayout()->setPaintDevice(g.device);
+    doc->setTextWidth(g.textWidthPx());
+}
+
+qreal bandHeight(QTextDocument* doc) {
+    return doc->documentLayout()->documentSize().height();
+}
+
+// Builds what the pages draw besides the body, from the groups the reader kept.
+class Composer {
+public:
+    explicit Composer(QTextDocument* doc) : m_doc(doc) {}
+
+    void prepareBody() {
+        if (hasHidden())
+            removeHidden();
+        if (!kept::hasKeptContent(m_doc))
+            return;
+        m_groups = kept::documentGroups(m_doc);
+        m_words = pagebands::readDocumentWords(m_groups.beforeBody);
+        breakSections();
+        collectNotes();
+    }
+
+    QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
+    void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
+
+private:
+    struct Note {
+        QTextCursor mark; // before its mark in the body; moves with the text
+        std::shared_ptr<QTextDocument> doc;
+    };
+
+    bool hasHidden() const {
+        const QList<QTextFormat> formats = m_doc->allFormats();
+        for (const QTextFormat& f : formats)
+            if (f.boolProperty(kCharHidden))
+                return true;
+        return false;
+    }
+
+    void removeHidden() {
+        // From the end, so positions still to be visited stay where they are.
+        QList<std::pair<int, int>> ranges;
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.charFormat().boolProperty(kCharHidden))
+                    continue;
+                if (!ranges.isEmpty() && ranges.last().second == f.position())
+                    ranges.last().second += f.length();
+                else
+                    ranges.append({f.position(), f.position() + f.length()});
+            }
+        }
+        QTextCursor c(m_doc);
+        c.beginEditBlock();
+        for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+            c.setPosition(ranges[i].first);
+            c.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        c.endEditBlock();
+    }
+
+    // A section break starts a new page unless the next section says it runs on.
+    void breakSections() {
+        pagebands::Section section = pagebands::readSection(m_groups.beforeBody, {});
+        m_sections.append(section);
+        QTextCursor c(m_doc);
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            if (!kept::isSectionEnd(b))
+                continue;
+            section = pagebands::readSection(kept::sectionBytes(b), section);
+            m_sections.append(section);
+            m_sectionEnds.append(QTextCursor(m_doc));
+            m_sectionEnds.last().setPosition(b.position() + b.length() - 1);
+            if (!section.startsNewPage || !b.next().isValid())
+                continue;
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+            c.setPosition(b.position());
+            c.setBlockFormat(f);
+        }
+    }
+
+    // Numbers the automatic marks in the file's styles, reads every note's text, and puts
+    // the endnotes after the body.
+    void collectNotes() {
+        struct Found {
+            int position;
+            QTextCharFormat format;
+        };
+        QList<Found> marks;
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QTextCharFormat cf = f.charFormat();
+                if (!kept::isKept(cf) || cf.intProperty(kept::KindProperty) != int(kept::Kind::Mark))
+                    continue;
+                for (int i = 0; i < f.length(); ++i)
+                    marks.append({f.position() + i, cf});
+            }
+        }
+        if (marks.isEmpty())
+            return;
+        int footnote = m_words.footnoteStart - 1;
+        int endnote = m_words.endnoteStart - 1;
+        QList<std::shared_ptr<QTextDocument>> endnotes;
+        QTextCursor c(m_doc);
+        for (const Found& m : marks) {
+            const QByteArray rtf = kept::rtfOf(m_doc, m.format);
+            bool isEndnote = false;
+            pagebands::noteInside(rtf, QString(), &isEndnote);
+            if (m_words.notesAs == 1)
+                isEndnote = true;
+            QString mark = m.format.stringProperty(kept::TextProperty);
+            const bool automatic = !m.format.property(kept::PrefixProperty).toByteArray().isEmpty();
+            if (automatic) {
+                mark = isEndnote ? pagebands::noteNumber(++endnote, m_words.endnoteStyle)
+                                 : pagebands::noteNumber(++footnote, m_words.footnoteStyle);
+                if (mark != m.format.stringProperty(kept::TextProperty)) {
+                    QTextCharFormat f = m.format;
+                    f.setProperty(kept::TextProperty, mark);
+                    c.setPosition(m.position);
+                    c.setPosition(m.position + 1, QTextCursor::KeepAnchor);
+                    c.setCharFormat(f);
+                }
+            }
+            bool ignored = false;
+            std::unique_ptr<QTextDocument> note = pagebands::groupDocument(
+                pagebands::noteInside(rtf, mark, &ignored), m_groups, m_words.styleSheet, m_doc->defaultFont());
+            if (!note)
+                continue;
+            if (isEndnote)
+                endnotes.append(std::move(note));
+            else
+            {
+                QTextCursor at(m_doc);
+                at.setPosition(m.position);
+                m_footnotes.append({at, std::move(note)});
+            }
+        }
+        if (endnotes.isEmpty())
+            return;
+        // Endnotes follow the text, a line apart.
+        c.movePosition(QTextCursor::End);
+        QTextBlockFormat first;
+        first.setTopMargin(kNoteGapPt * kDocumentDpi / 72.0);
+        c.insertBlock(first, QTextCharFormat());
+        bool atStart = true;
+        for (const auto& note : endnotes) {
+            if (!atStart)
+                c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            c.insertFragment(QTextDocumentFragment(note.get()));
+            atStart = false;
+        }
+    }
+
+    // Where position's line is in the laid-out body: its top and bottom, in layout pixels.
+    std::pair<qreal, qreal> lineSpan(int position) const {
+        const QTextBlock block = m_doc->findBlock(position);
+        const QRectF rect = m_doc->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* tl = block.layout();
+        const QTextLine line = tl ? tl->lineForTextPosition(position - block.position()) : QTextLine();
+        if (!line.isValid())
+            return {rect.top(), rect.bottom()};
+        const qreal top = rect.top() + line.y();
+        return {top, top + line.height()};
+    }
+
+    int pageOf(int position, qreal pageHeight) const {
+        const auto [top, bottom] = lineSpan(position);
+        return int((top + bottom) / 2 / pageHeight) + 1;
+    }
+
+    // Moves the text of page that reaches below limit (layout pixels) to the next page,
+    // from the start of the first line that does.
+    void makeRoom(int page, qreal limit, const PageGeometry& g) {
+        const qreal pageTop = (page - 1) * g.pagePx.height() + g.textTopPx();
+        if (limit <= pageTop + 1)
+            return;
+        QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+        const qreal left = g.marginsMm.left() * g.pxPerMm() + 1;
+        int pos = layout->hitTest(QPointF(left, limit), Qt::FuzzyHit);
+        if (pos < 0)
+            return;
+        // A table's rows are broken by the table's own layout; its cells cannot be moved alone.
+        if (m_doc->frameAt(pos) != m_doc->rootFrame())
+            return;
+        QTextBlock block = m_doc->findBlock(pos);
+        QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+        if (!line.isValid())
+            return;
+        if (lineSpan(block.position() + line.textStart()).second <= limit) {
+            // The next line is the first below the limit.
+            if (line.lineNumber() + 1 < block.layout()->lineCount()) {
+                line = block.layout()->lineAt(line.lineNumber() + 1);
+            } else {
+                block = block.next();
+                if (!block.isValid() || m_doc->frameAt(block.position()) != m_doc->rootFrame() ||
+                    !block.layout() || block.layout()->lineCount() == 0)
+                    return;
+                line = block.layout()->lineAt(0);
+            }
+        }
+        const int start = block.position() + line.textStart();
+        if (lineSpan(start).first <= pageTop + 1 || lineSpan(start).first > limit + g.pagePx.height())
+            return; // the page's first line stays: nothing would fit otherwise
+        QTextCursor c(m_doc);
+        c.setPosition(start);
+        QTextBlockFormat f = block.blockFormat();
+        if (line.lineNumber() == 0 || block.textList()) {
+            if (line.lineNumber() != 0 && lineSpan(block.position()).first <= pageTop + 1)
+                return;
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            c.setPosition(block.position());
+            c.setBlockFormat(f);
+            return;
+        }
+        // The paragraph goes on on the next page: its rest becomes a paragraph of its own
+        // that starts there, without the first line's indent or the space before it.
+        f.setTextIndent(0);
+        f.setTopMargin(0);
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.insertBlock(f);
+    }
+
+    QTextDocument* m_doc;
+    kept::DocumentGroups m_groups;
+    pagebands::DocumentWords m_words;
+    QList<pagebands::Section> m_sections; // the first and one after every section break
+    QList<QTextCursor> m_sectionEnds;     // at each section's last paragraph end
+    QList<Note> m_footnotes;              // in the order of their marks
+};
+
 } // namespace
 
+QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
+    QList<QList<PageBand>> bands;
+    if (m_footnotes.isEmpty())
+        return bands;
+    for (Note& n : m_footnotes)
+        layOutBand(n.doc.get(), g);
+    const qreal gap = kNoteGapPt * g.dpi / 72.0;
+    const qreal pageHeight = g.pagePx.height();
+    qsizetype next = 0;
+    auto collect = [&](int page) {
+        qsizetype end = next;
+        qreal height = 0;
+        while (end < m_footnotes.size() && pageOf(m_footnotes[end].mark.position(), pageHeight) <= page)
+            height += bandHeight(m_footnotes[end++].doc.get());
+        return std::pair(end, height);
+    };
+    for (int page = 1; next < m_footnotes.size(); ++page) {
+        const int pages = m_doc->pageCount();
+        if (page > pages)
+            break;
+        auto [end, height] = collect(page);
+        if (end == next)
+            continue;
+        makeRoom(page, (page - 1) * pageHeight + g.textBottomPx() - gap - height, g);
+        std::tie(end, height) = collect(page);
+        if (end == next)
+            continue;
+        if (bands.size() < page)
+            bands.resize(page);
+        qreal y = g.textBottomPx() - height;
+        for (qsizetype i = next; i < end; ++i) {
+            bands[page - 1].append({m_footnotes[i].doc, QPointF(g.marginsMm.left() * g.pxPerMm(), y), i == next});
+            y += bandHeight(m_footnotes[i].doc.get());
+        }
+        next = end;
+    }
+    return bands;
+}
+
+void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands) {
+    bool any = false;
+    for (const pagebands::Section& s : std::as_const(m_sections))
+        for (int band = 0; band < 2; ++band)
+            for (int which = 0; which < 4; ++which)
+                any = any || s.defined[band][which];
+    if (!any)
+        return;
+    // The section of every page: the one its first line belongs to.
+    QList<int> sectionOf(pages, 0);
+    if (!m_sectionEnds.isEmpty()) {
+        QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+        const qreal left = g.marginsMm.left() * g.pxPerMm() + 1;
+        for (int page = 1; page <= pages; ++page) {
+            const int pos = layout->hitTest(
+                QPointF(left, (page - 1) * g.pagePx.height() + g.textTopPx() + 1), Qt::FuzzyHit);
+            int s = 0;
+            while (s < m_sectionEnds.size() && m_sectionEnds[s].position() < pos)
+                ++s;
+            sectionOf[page - 1] = qMin(s, int(m_sections.size()) - 1);
+        }
+    }
+    QList<int> firstPage(m_sections.size(), 0), pageCount(m_sections.size(), 0);
+    for (int page = pages; page >= 1; --page) {
+        firstPage[sectionOf[page - 1]] = page;
+        ++pageCount[sectionOf[page - 1]];
+    }
+    struct Template {
+        std::unique_ptr<QTextDocument> doc;
+        QList<pagebands::PageField> fields;
+        std::shared_ptr<QTextDocument> shared; // laid out once when it has no fields
+    };
+    QHash<QByteArray, std::shared_ptr<Template>> templates;
+    auto templateFor = [&](const QByteArray& group) -> std::shared_ptr<Template> {
+        auto it = templates.find(group);
+        if (it != templates.end())
+            return *it;
+        auto t = std::make_shared<Template>();
+        t->doc = pagebands::groupDocument(group, m_groups, m_words.styleSheet, m_doc->defaultFont());
+        if (t->doc) {
+            t->fields = pagebands::pageFields(t->doc.get());
+            if (t->fields.isEmpty()) {
+                t->shared = std::shared_ptr<QTextDocument>(std::move(t->doc));
+                layOutBand(t->shared.get(), g);
+            }
+        }
+        templates.insert(group, t);
+        return t;
+    };
+    const qreal pxPerTwip = g.dpi / 1440.0;
+    const qreal left = g.marginsMm.left() * g.pxPerMm();
+    int number = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const int s = sectionOf[page - 1];
+        const pagebands::Section& section = m_sections[s];
+        const int sectionPage = page - firstPage[s] + 1;
+        number = sectionPage == 1 && section.pageNumberStart > 0 ? section.pageNumberStart : number + 1;
+        for (int band = 0; band < 2; ++band) {
+            const QByteArray group = section.groupFor(pagebands::Band(band), sectionPage, number, m_words.facingPages);
+            if (group.trimmed().isEmpty())
+                continue;
+            const std::shared_ptr<Template> t = templateFor(group);
+            std::shared_ptr<QTextDocument> doc = t->shared;
+            if (!doc && t->doc) {
+                doc = std::shared_ptr<QTextDocument>(t->doc->clone());
+                pagebands::fillPageFields(doc.get(), t->fields, number, pages, pageCount[s]);
+                layOutBand(doc.get(), g);
+            }
+            if (!doc)
+                continue;
+            const qreal height = bandHeight(doc.get());
+            qreal top;
+            if (band == pagebands::Header) {
+                // In the top margin: where the file puts it, but never over the text.
+                top = qMin(section.headerYTwips * pxPerTwip, g.textTopPx() - height);
+            } else {
+                top = g.pagePx.height() - section.footerYTwips * pxPerTwip - height;
+                top = qMax(top, g.textBottomPx());
+            }
+            if (bands->size() < page)
+                bands->resize(page);
+            (*bands)[page - 1].append({doc, QPointF(left, qMax(0.0, top)), false});
+        }
+    }
+}
+
 struct PageSet::Layout {
-    // The device must outlive the document whose layout points at it: members are
+    // The device must outlive the documents whose layouts point at it: members are
     // destroyed in reverse order.
     std::unique_ptr<LayoutDevice> device;
     std::unique_ptr<QTextDocument> doc;
     int dpi = 0;
     QSizeF pagePx;
     int pages = 1;
+    QList<QList<PageBand>> bands; // per page, empty when the document has none
 };
 
 struct PageSet::Content {
@@ -169,6 +592,10 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
 
     // Pictures, footnotes and fields kept in the text are drawn by the editor's handler.
     kept::install(doc.get());
+    // What pages show differently from the editor: hidden text goes, sections and endnotes
+    // start where the file says, notes are numbered as the file asks.
+    Composer composer(doc.get());
+    composer.prepareBody();
     double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
@@ -189,6 +616,10 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
             break;
         layout->dpi = qMax(75, layout->dpi / 2);
     }
+    const PageGeometry geometry{layout->device.get(), layout->dpi, layout->pagePx, m_marginsMm};
+    layout->bands = composer.placeFootnotes(geometry);
+    layout->pages = qMax(1, doc->pageCount());
+    composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
@@ -258,6 +689,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
         ctx.palette.setColor(QPalette::Text, Qt::black);
         layout->doc->documentLayout()->draw(painter, ctx);
         painter->restore();
+        if (page <= layout->bands.size())
+            paintBands(layout->bands[page - 1], painter, s, layout->pagePx.width());
     }
     const QList<TextItem>& items = content.items[page - 1];
     if (items.isEmpty())
