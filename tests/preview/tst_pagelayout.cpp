@@ -90,6 +90,10 @@ private slots:
     void longTableGoesOnToTheNextPage();
     void listNumbersRunOnAcrossPages();
     void footnoteMarkBesideACentredCell();
+    void headersAndFootersWithPageNumbers();
+    void footnotesAtTheFootOfTheirPage();
+    void endnotesAfterTheTextInTheFilesNumbering();
+    void sectionBreakStartsANewPage();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -294,6 +298,121 @@ void TestPageLayout::footnoteMarkBesideACentredCell() {
     // It stands just after the word, raised.
     QVERIFY(qAbs(mark->boxMm.left() - text->boxMm.right()) < 1.0);
     QVERIFY(mark->boxMm.top() <= text->boxMm.top() + 0.5);
+}
+
+namespace {
+
+QByteArray bodyLines(int count, const char* word = "Body") {
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += QByteArray(word) + QByteArray::number(i) + " text\\par ";
+    return body;
+}
+
+QString pageText(const QList<PdfWord>& words) {
+    QStringList list;
+    for (const PdfWord& w : words)
+        list << w.text;
+    return list.join(u' ');
+}
+
+} // namespace
+
+void TestPageLayout::headersAndFootersWithPageNumbers() {
+    // Three pages; the first has a header of its own (\titlepg), the others count pages.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\titlepg"
+                           "{\\headerf\\pard Letterhead\\par}"
+                           "{\\header\\pard Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 9}} von "
+                           "{\\field{\\*\\fldinst NUMPAGES \\\\* MERGEFORMAT}{\\fldrslt 9}}\\par}"
+                           "{\\footer\\pard Footline\\par}{\\footerf\\pard Footline\\par}"
+                           "\\pard\\f0\\fs24 " +
+                           bodyLines(130) + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 3);
+    const double textTop = 25.4, textBottom = 297 - 25.4;
+    for (int i = 0; i < 3; ++i) {
+        const QString text = pageText(pages[i]);
+        const PdfWord* head = find(pages[i], i == 0 ? QStringLiteral("Letterhead") : QStringLiteral("Seite"));
+        const PdfWord* foot = find(pages[i], QStringLiteral("Footline"));
+        QVERIFY2(head && foot, qPrintable(text));
+        // In the margins: the header above the text, the footer below it.
+        QVERIFY2(head->boxMm.bottom() <= textTop + 0.5 && head->boxMm.top() > 5, qPrintable(text));
+        QVERIFY2(foot->boxMm.top() >= textBottom - 0.5 && foot->boxMm.bottom() < 292, qPrintable(text));
+        if (i == 0)
+            QVERIFY2(!text.contains(QLatin1String("Seite")), qPrintable(text));
+        else
+            QVERIFY2(text.contains(QStringLiteral("Seite %1 von 3").arg(i + 1)), qPrintable(text));
+        // The body's words stay between the margins.
+        for (const PdfWord& w : pages[i])
+            if (w.text.startsWith(QLatin1String("Body")))
+                QVERIFY(w.boxMm.top() >= textTop - 0.5 && w.boxMm.bottom() <= textBottom + 0.5);
+    }
+}
+
+void TestPageLayout::footnotesAtTheFootOfTheirPage() {
+    // A footnote whose mark is on the second page; the first page is full of text.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 " + bodyLines(60) +
+                           "Marked{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Notetext here.}\\par " +
+                           bodyLines(30, "After") + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(pages.size() >= 2);
+    int page = -1;
+    for (int i = 0; i < pages.size(); ++i)
+        if (find(pages[i], QStringLiteral("Marked")))
+            page = i;
+    QVERIFY(page >= 0);
+    const PdfWord* note = find(pages[page], QStringLiteral("Notetext"));
+    QVERIFY2(note, qPrintable(pageText(pages[page])));
+    QVERIFY(note->boxMm.bottom() <= 297 - 25.4 + 0.5);
+    // Below every line of the body on its page, and the mark in it is small.
+    for (const PdfWord& w : pages[page])
+        if (w.text.startsWith(QLatin1String("Body")) || w.text.startsWith(QLatin1String("After")))
+            QVERIFY2(w.boxMm.bottom() < note->boxMm.top() - 2, qPrintable(w.text));
+    for (const PdfWord& w : pages[page])
+        if (w.text == QLatin1String("1"))
+            QVERIFY(w.boxMm.height() < note->boxMm.height());
+    // Nowhere else.
+    for (int i = 0; i < pages.size(); ++i)
+        if (i != page)
+            QVERIFY(!find(pages[i], QStringLiteral("Notetext")));
+}
+
+void TestPageLayout::endnotesAfterTheTextInTheFilesNumbering() {
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fet2\\aftnnrlc\\pard\\f0\\fs24 "
+                           "First{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endone.}\\par "
+                           "Second{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endtwo.}\\par "
+                           "Last line\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(!pages.isEmpty());
+    const QString text = pageText(pages.last());
+    // Each note begins with its mark in the file's numbering (lower-case roman).
+    for (const auto& [label, first] : {std::pair(QStringLiteral("i"), QStringLiteral("Endone.")),
+                                       std::pair(QStringLiteral("ii"), QStringLiteral("Endtwo."))}) {
+        const PdfWord* note = find(pages.last(), first);
+        QVERIFY2(note, qPrintable(text));
+        bool labelled = false;
+        for (const PdfWord& w : pages.last())
+            labelled = labelled || (w.text == label && qAbs(w.boxMm.top() - note->boxMm.top()) < 3 &&
+                                    w.boxMm.right() <= note->boxMm.left() + 0.5 &&
+                                    w.boxMm.right() > note->boxMm.left() - 5);
+        QVERIFY2(labelled, qPrintable(label + u' ' + text));
+    }
+    const PdfWord* last = find(pages.last(), QStringLiteral("Last"));
+    const PdfWord* one = find(pages.last(), QStringLiteral("Endone."));
+    QVERIFY(last && one && one->boxMm.top() > last->boxMm.bottom());
+}
+
+void TestPageLayout::sectionBreakStartsANewPage() {
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 One\\par\\sect"
+                           "\\sectd\\pard Two\\par\\sect\\sectd\\sbknone\\pard Three\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(find(pages[0], QStringLiteral("One")) && !find(pages[0], QStringLiteral("Two")));
+    QVERIFY(find(pages[1], QStringLiteral("Two")) && find(pages[1], QStringLiteral("Three")));
 }
 
 QTEST_MAIN(TestPageLayout)
