@@ -94,6 +94,9 @@ private slots:
     void footnotesAtTheFootOfTheirPage();
     void endnotesAfterTheTextInTheFilesNumbering();
     void sectionBreakStartsANewPage();
+    void tablesFitTheTextWidth_data();
+    void tablesFitTheTextWidth();
+    void emptyParagraphBetweenTablesKeepsItsLine();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -413,6 +416,53 @@ void TestPageLayout::sectionBreakStartsANewPage() {
     QCOMPARE(pages.size(), 2);
     QVERIFY(find(pages[0], QStringLiteral("One")) && !find(pages[0], QStringLiteral("Two")));
     QVERIFY(find(pages[1], QStringLiteral("Two")) && find(pages[1], QStringLiteral("Three")));
+}
+
+void TestPageLayout::tablesFitTheTextWidth_data() {
+    QTest::addColumn<QByteArray>("table");
+    // Written for wider paper: 8 inches of columns where 170 mm of text width remain.
+    QTest::newRow("wide table") << QByteArray("\\trowd\\cellx2880\\cellx5760\\cellx8640\\cellx11520"
+                                              "\\pard\\intbl Alpha\\cell Beta\\cell Gamma\\cell Lastcol\\cell\\row");
+    // A nested table of 6 inches in a cell of 3 inches, beside another 3-inch cell.
+    QTest::newRow("nested table") << QByteArray(
+        "\\trowd\\cellx4320\\cellx8640\\pard\\intbl Alpha\\par"
+        "\\pard\\intbl\\itap2 Beta\\nestcell Gamma\\nestcell Inner\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx2880\\cellx5760\\cellx8640\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\itap1\\cell Lastcol\\cell\\row");
+}
+
+void TestPageLayout::tablesFitTheTextWidth() {
+    QFETCH(QByteArray, table);
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before\\par " + table +
+                           "\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const double right = 210 - 20 + 0.5;
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(w.boxMm.right() <= right, qPrintable(w.text + u' ' + QString::number(w.boxMm.right())));
+    for (const char* word : {"Alpha", "Beta", "Gamma", "Lastcol"})
+        QVERIFY2(find(pages[0], QLatin1String(word)), word);
+}
+
+void TestPageLayout::emptyParagraphBetweenTablesKeepsItsLine() {
+    QTemporaryDir dir;
+    auto row = [](const char* a, const char* b) {
+        return QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl ") + a + "\\cell " + b + "\\cell\\row";
+    };
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par " +
+                           row("Rowone", "x") + row("Rowtwo", "y") + "\\pard\\par " + row("Rowthree", "z") +
+                           "\\pard End\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* one = find(pages[0], QStringLiteral("Rowone"));
+    const PdfWord* two = find(pages[0], QStringLiteral("Rowtwo"));
+    const PdfWord* three = find(pages[0], QStringLiteral("Rowthree"));
+    QVERIFY(one && two && three);
+    // Rows of one table follow each other; the empty paragraph adds its line (about 13.8 pt).
+    const double step = (two->boxMm.top() - one->boxMm.top()) * PtPerMm;
+    const double across = (three->boxMm.top() - two->boxMm.top()) * PtPerMm;
+    QVERIFY2(across - step > 11 && across - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(across)));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -8,6 +8,7 @@
 #include "pagebands.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -140,9 +141,11 @@ class Composer {
 public:
     explicit Composer(QTextDocument* doc) : m_doc(doc) {}
 
-    void prepareBody() {
+    void prepareBody(qreal textWidth) {
         if (hasHidden())
             removeHidden();
+        fitTables(m_doc->rootFrame(), textWidth);
+        keepEmptyParagraphsBetweenTables();
         if (!kept::hasKeptContent(m_doc))
             return;
         m_groups = kept::documentGroups(m_doc);
@@ -155,6 +158,111 @@ public:
     void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
 
 private:
+    // Tables wider than the room they stand in are narrowed, each column in proportion, as
+    // word processors do with a table written for wider paper; a nested table gets the room
+    // of its cell. Widths are the document's 96-dpi pixels.
+    void fitTables(QTextFrame* frame, qreal room) {
+        const QList<QTextFrame*> children = frame->childFrames();
+        for (QTextFrame* child : children) {
+            if (auto* table = qobject_cast<QTextTable*>(child))
+                fitTable(table, room);
+            else
+                fitTables(child, room);
+        }
+    }
+
+    // Qt's layout lets the table after an empty paragraph start where that paragraph's line
+    // does, so tables with one empty paragraph between them drew as one: the paragraph's
+    // line goes into its space before instead.
+    void keepEmptyParagraphsBetweenTables() {
+        const QList<QTextFrame*> frames = m_doc->rootFrame()->childFrames();
+        for (QTextFrame* frame : frames) {
+            QTextBlock block = m_doc->findBlock(frame->lastPosition());
+            if (!qobject_cast<QTextTable*>(frame))
+                continue;
+            if (block.isValid() && m_doc->frameAt(block.position()) != m_doc->rootFrame())
+                block = block.next();
+            if (!block.isValid() || block.length() != 1 || m_doc->frameAt(block.position()) != m_doc->rootFrame())
+                continue;
+            const QTextBlock next = block.next();
+            if (!next.isValid() || m_doc->frameAt(next.position()) == m_doc->rootFrame())
+                continue;
+            QTextBlockFormat f = block.blockFormat();
+            const QTextCharFormat cf = block.charFormat();
+            QFont font = m_doc->defaultFont();
+            if (cf.hasProperty(QTextFormat::FontPointSize))
+                font.setPointSizeF(cf.fontPointSize());
+            if (cf.hasProperty(QTextFormat::FontFamilies))
+                font.setFamilies(cf.fontFamilies().toStringList());
+            QTextCursor at(m_doc);
+            at.setPosition(block.position());
+            m_emptyBetweenTables.append({at, f.topMargin(), QFontMetricsF(font).lineSpacing()});
+        }
+    }
+
+public:
+    // Space before paragraphs is taken in the device's pixels: the line of each empty
+    // paragraph between tables is given for a device of dpi.
+    void spaceEmptyParagraphs(int dpi) {
+        for (const EmptyParagraph& e : std::as_const(m_emptyBetweenTables)) {
+            QTextBlockFormat f = e.at.blockFormat();
+            f.setTopMargin(e.topMargin + e.lineSpacing * dpi / kDocumentDpi);
+            QTextCursor c = e.at;
+            c.setBlockFormat(f);
+        }
+    }
+
+private:
+    struct EmptyParagraph {
+        QTextCursor at;
+        qreal topMargin; // its own
+        qreal lineSpacing; // 96-dpi pixels
+    };
+    QList<EmptyParagraph> m_emptyBetweenTables;
+
+    void fitTable(QTextTable* table, qreal room) {
+        QTextTableFormat f = table->format();
+        QList<QTextLength> widths = f.columnWidthConstraints();
+        qreal fixed = 0;
+        for (const QTextLength& l : std::as_const(widths))
+            if (l.type() == QTextLength::FixedLength)
+                fixed += l.rawValue();
+        const qreal available = room - f.leftMargin() - f.rightMargin() - 2 * f.border();
+        if (fixed > 0 && available > 0 && fixed > available + 0.5) {
+            const qreal k = available / fixed;
+            for (QTextLength& l : widths)
+                if (l.type() == QTextLength::FixedLength)
+                    l = QTextLength(QTextLength::FixedLength, l.rawValue() * k);
+            f.setColumnWidthConstraints(widths);
+            table->setFormat(f);
+        }
+        const QList<QTextFrame*> nested = table->childFrames();
+        for (QTextFrame* inner : nested) {
+            const QTextTableCell cell = table->cellAt(inner->firstPosition());
+            qreal cellRoom = room;
+            if (cell.isValid()) {
+                qreal w = 0;
+                bool known = true;
+                for (int c = cell.column(); c < cell.column() + cell.columnSpan(); ++c) {
+                    if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+                        w += widths[c].rawValue();
+                    else
+                        known = false;
+                }
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const qreal padding = cf.hasProperty(QTextFormat::TableCellLeftPadding)
+                                          ? cf.leftPadding() + cf.rightPadding()
+                                          : 2 * f.cellPadding();
+                if (known && w > 0)
+                    cellRoom = qMax(w - padding, w / 2);
+            }
+            if (auto* innerTable = qobject_cast<QTextTable*>(inner))
+                fitTable(innerTable, cellRoom);
+            else
+                fitTables(inner, cellRoom);
+        }
+    }
+
     struct Note {
         QTextCursor mark; // before its mark in the body; moves with the text
         std::shared_ptr<QTextDocument> doc;
@@ -595,7 +703,8 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     // What pages show differently from the editor: hidden text goes, sections and endnotes
     // start where the file says, notes are numbered as the file asks.
     Composer composer(doc.get());
-    composer.prepareBody();
+    composer.prepareBody((pageSizeMm().width() - m_marginsMm.left() - m_marginsMm.right()) * kDocumentDpi /
+                         kMmPerInch);
     double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
@@ -603,6 +712,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
         const double factor = layout->dpi / kDocumentDpi;
         scaleBlockLengths(doc.get(), factor / scaledBy);
         scaledBy = factor;
+        composer.spaceEmptyParagraphs(layout->dpi);
         layout->pagePx =
             QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
         auto device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());
