@@ -97,6 +97,7 @@ private slots:
     void tablesFitTheTextWidth_data();
     void tablesFitTheTextWidth();
     void emptyParagraphBetweenTablesKeepsItsLine();
+    void listLabelsAsTheDocumentWritesThem();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -463,6 +464,47 @@ void TestPageLayout::emptyParagraphBetweenTablesKeepsItsLine() {
     const double step = (two->boxMm.top() - one->boxMm.top()) * PtPerMm;
     const double across = (three->boxMm.top() - two->boxMm.top()) * PtPerMm;
     QVERIFY2(across - step > 11 && across - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(across)));
+}
+
+void TestPageLayout::listLabelsAsTheDocumentWritesThem() {
+    // A two-level list whose second level shows both numbers, and a list that starts at 5;
+    // the preview prints from its copy of the editor's document.
+    QTemporaryDir dir;
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}"
+        "{\\levelnumbers\\'01\\'03;}\\fi-360\\li1440}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24{\\listtext 1.\\tab}Firstitem\\par"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Seconditem\\par"
+        "\\pard\\ls1\\ilvl1\\fi-360\\li1440{\\listtext 2.1.\\tab}Subitem\\par"
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 5.\\tab}Fiveitem\\par"
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 6.\\tab}Sixitem\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), Pages::OfThePreviewsCopy);
+    QCOMPARE(pages.size(), 1);
+    const struct {
+        const char* label;
+        const char* text;
+        double textLeftMm; // where the text stands: the hanging indent
+    } expected[] = {{"1.", "Firstitem", 20 + 12.7},
+                    {"2.", "Seconditem", 20 + 12.7},
+                    {"2.1.", "Subitem", 20 + 25.4},
+                    {"5.", "Fiveitem", 20 + 12.7},
+                    {"6.", "Sixitem", 20 + 12.7}};
+    for (const auto& e : expected) {
+        const PdfWord* text = find(pages[0], QLatin1String(e.text));
+        QVERIFY2(text, e.text);
+        QVERIFY2(qAbs(text->boxMm.left() - e.textLeftMm) < 1.0, e.text);
+        bool labelled = false;
+        for (const PdfWord& w : pages[0])
+            labelled = labelled || (w.text == QLatin1String(e.label) && qAbs(w.boxMm.top() - text->boxMm.top()) < 1 &&
+                                    w.boxMm.right() < text->boxMm.left());
+        QVERIFY2(labelled, qPrintable(QLatin1String(e.label) + u' ' + pageText(pages[0])));
+    }
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -2,6 +2,7 @@
 
 #include "brimlox/keptcontent.h"
 #include "brimlox/pagesink.h"
+#include "brimlox/paraformat.h"
 #include "brimlox/textdocument.h"
 
 #include "blockscaling.h"
@@ -145,6 +146,7 @@ public:
         if (hasHidden())
             removeHidden();
         fitTables(m_doc->rootFrame(), textWidth);
+        writeListLabels();
         keepEmptyParagraphsBetweenTables();
         if (!kept::hasKeptContent(m_doc))
             return;
@@ -168,6 +170,37 @@ private:
                 fitTable(table, room);
             else
                 fitTables(child, room);
+        }
+    }
+
+    // Qt's layout draws a numbered paragraph's own number only; where the document wrote a
+    // label the list cannot show, the label goes into the text, where the number would stand.
+    void writeListLabels() {
+        bool any = false;
+        const QList<QTextFormat> formats = m_doc->allFormats();
+        for (const QTextFormat& f : formats)
+            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel));
+        if (!any)
+            return;
+        QTextCursor c(m_doc);
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            const QString label = f.stringProperty(paraformat::ListLabel);
+            if (label.isEmpty() || !b.textList())
+                continue;
+            c.setPosition(b.position());
+            QTextCharFormat cf = c.charFormat();
+            cf.clearProperty(QTextFormat::ObjectType);
+            QFont font = m_doc->defaultFont();
+            if (cf.hasProperty(QTextFormat::FontPointSize))
+                font.setPointSizeF(cf.fontPointSize());
+            if (cf.hasProperty(QTextFormat::FontFamilies))
+                font.setFamilies(cf.fontFamilies().toStringList());
+            const QString text = label + u' ';
+            f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+            f.setTextIndent(f.textIndent() - QFontMetricsF(font).horizontalAdvance(text));
+            c.setBlockFormat(f);
+            c.insertText(text, cf);
         }
     }
 

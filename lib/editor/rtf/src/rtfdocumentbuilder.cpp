@@ -257,7 +257,14 @@ void DocumentBuilder::addNumbered() {
 }
 
 void DocumentBuilder::finishBlock(const ParaProps& para) {
-    m_cursor.setBlockFormat(blockFormat(para));
+    if (m_numbered && !m_listLabel.isEmpty()) {
+        QTextBlockFormat f = blockFormat(para);
+        f.setProperty(paraformat::ListLabel, m_listLabel);
+        m_cursor.setBlockFormat(f);
+    } else {
+        m_cursor.setBlockFormat(blockFormat(para));
+    }
+    m_listLabel.clear();
     if (!m_numbered || m_numberKey > 0)
         m_pnList = nullptr;
     if (m_numbered) {

@@ -132,6 +132,8 @@ void Parser::labelParagraph() {
         switch (m_lists.kind(s.para.list, s.para.level, &numbering)) {
         case ListTable::Kind::Number:
             m_builder.setNumbering(s.para.list, s.para.level, numbering);
+            if (numbering.otherLevels || numbering.start != 1)
+                m_builder.setListLabel(m_pendingLabel.trimmed());
             m_pendingLabel.clear();
             break;
         case ListTable::Kind::Bullet:

@@ -41,6 +41,10 @@ enum Property : int {
     ListStart = QTextFormat::UserProperty + 8,
     // Raised or lowered text (\up, \dn) moved by a given amount: half-points, up > 0, down < 0.
     CharRaise = QTextFormat::UserProperty + 9,
+    // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
+    // kept where its list alone cannot show it (numbers of several levels, a first number
+    // other than 1). Drawn instead of the list's own number.
+    ListLabel = QTextFormat::UserProperty + 31,
 };
 inline constexpr int BarTab = 0x100;
 
