@@ -98,6 +98,7 @@ private slots:
     void tablesFitTheTextWidth();
     void emptyParagraphBetweenTablesKeepsItsLine();
     void listLabelsAsTheDocumentWritesThem();
+    void tabLeadersDrawn();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -505,6 +506,31 @@ void TestPageLayout::listLabelsAsTheDocumentWritesThem() {
                                     w.boxMm.right() < text->boxMm.left());
         QVERIFY2(labelled, qPrintable(QLatin1String(e.label) + u' ' + pageText(pages[0])));
     }
+}
+
+void TestPageLayout::tabLeadersDrawn() {
+    // A table of contents line: dots lead to a right tab at 6.25 inches; a plain tab has none.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\tldot\\tqr\\tx9000\\f0\\fs24 "
+                           "Chapter\\tab 12\\par\\pard\\tx2880 Plain\\tab Tabbed\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* chapter = find(pages[0], QStringLiteral("Chapter"));
+    const PdfWord* number = find(pages[0], QStringLiteral("12"));
+    QVERIFY(chapter && number);
+    const PdfWord* dots = nullptr;
+    int dotWords = 0;
+    for (const PdfWord& w : pages[0]) {
+        if (!w.text.isEmpty() && w.text.count(u'.') == w.text.size()) {
+            dots = &w;
+            ++dotWords;
+        }
+    }
+    QCOMPARE(dotWords, 1);
+    // Between the two, on their line, filling most of the room.
+    QVERIFY(dots->boxMm.left() >= chapter->boxMm.right() && dots->boxMm.right() <= number->boxMm.left());
+    QVERIFY(qAbs(dots->boxMm.top() - chapter->boxMm.top()) < 1);
+    QVERIFY(dots->boxMm.width() > 0.9 * (number->boxMm.left() - chapter->boxMm.right()) - 3);
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -80,6 +80,15 @@ struct PageBand {
     bool ruleAbove = false;
 };
 
+// The leader of a tab (dots, hyphens, a line) filling the room the tab takes.
+struct TabLeader {
+    QPointF baselinePx; // where the tab starts, on its line's baseline, in page layout pixels
+    qreal widthPx = 0;
+    QFont font; // resolved for the layout's device
+    QColor color;
+    int kind = 1; // as paraformat::TabLeaders
+};
+
 struct PageGeometry {
     LayoutDevice* device = nullptr;
     int dpi = 96;
@@ -96,6 +105,35 @@ constexpr int kCharHidden = QTextFormat::UserProperty + 12;
 // Space between the body and the footnotes, the rule drawn in it, and its length.
 constexpr qreal kNoteGapPt = 12.0;
 constexpr qreal kNoteRuleMm = 50.8;
+
+void paintLeaders(const QList<TabLeader>& leaders, QPainter* painter, qreal scale) {
+    painter->save();
+    painter->scale(scale, scale);
+    for (const TabLeader& l : leaders) {
+        painter->setPen(l.color);
+        if (l.kind == 4) { // a thick line
+            QPen pen(l.color);
+            pen.setWidthF(QFontMetricsF(l.font).lineWidth() * 2);
+            painter->setPen(pen);
+            painter->drawLine(l.baselinePx, l.baselinePx + QPointF(l.widthPx, 0));
+            continue;
+        }
+        static const char16_t glyphs[] = {u'.', u'.', u'-', u'_', u'_', u'=', u'\u00b7'};
+        const QChar glyph(glyphs[qBound(1, l.kind, 6)]);
+        painter->setFont(l.font);
+        const QFontMetricsF fm(l.font, painter->device());
+        const qreal advance = QFontMetricsF(l.font).horizontalAdvance(glyph);
+        if (advance <= 0)
+            continue;
+        // Whole glyphs, ending a little before the text the tab leads to.
+        const int count = int((l.widthPx - advance / 2) / advance);
+        if (count <= 0)
+            continue;
+        painter->drawText(QPointF(l.baselinePx.x() + l.widthPx - advance / 2 - count * advance, l.baselinePx.y()),
+                          QString(count, glyph));
+    }
+    painter->restore();
+}
 
 void paintBands(const QList<PageBand>& bands, QPainter* painter, qreal scale, qreal) {
     for (const PageBand& band : bands) {
@@ -157,6 +195,7 @@ public:
     }
 
     QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
+    QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
     void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
 
 private:
@@ -545,6 +584,68 @@ QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
     return bands;
 }
 
+QList<QList<TabLeader>> Composer::placeLeaders(const PageGeometry& g) const {
+    QList<QList<TabLeader>> pages;
+    bool any = false;
+    const QList<QTextFormat> formats = m_doc->allFormats();
+    for (const QTextFormat& f : formats)
+        any = any || (f.isBlockFormat() && f.hasProperty(paraformat::TabLeaders));
+    if (!any)
+        return pages;
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const qreal toDevice = g.dpi / kDocumentDpi;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        if (!bf.hasProperty(paraformat::TabLeaders))
+            continue;
+        const QList<int> kinds = bf.property(paraformat::TabLeaders).value<QList<int>>();
+        const QList<QTextOption::Tab> tabs = bf.tabPositions();
+        const QString text = b.text();
+        const QTextLayout* tl = b.layout();
+        if (!tl || !text.contains(u'\t'))
+            continue;
+        const QRectF rect = layout->blockBoundingRect(b);
+        const QPointF origin = rect.topLeft();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != u'\t')
+                continue;
+            const QTextLine line = tl->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const qreal x1 = line.cursorToX(i);
+            const qreal x2 = line.cursorToX(i + 1);
+            if (x2 - x1 < 1)
+                continue;
+            // The stop the tab goes to: the first at or beyond where the text after it starts.
+            int stop = -1;
+            for (int k = 0; k < tabs.size(); ++k) {
+                if (tabs[k].position * toDevice >= x2 - toDevice) {
+                    stop = k;
+                    break;
+                }
+            }
+            if (stop < 0 || stop >= kinds.size() || (kinds[stop] & 0xff) == 0)
+                continue;
+            QTextCursor c(m_doc);
+            c.setPosition(b.position() + i + 1);
+            const QTextCharFormat cf = c.charFormat();
+            TabLeader leader;
+            leader.kind = kinds[stop] & 0xff;
+            leader.font = QFont(cf.font().resolve(m_doc->defaultFont()), g.device);
+            const QBrush fg = cf.foreground();
+            leader.color = fg.style() != Qt::NoBrush ? fg.color() : QColor(Qt::black);
+            const qreal y = origin.y() + line.y() + line.ascent();
+            const int page = int(y / g.pagePx.height()) + 1;
+            leader.baselinePx = QPointF(origin.x() + x1, y - (page - 1) * g.pagePx.height());
+            leader.widthPx = x2 - x1;
+            if (pages.size() < page)
+                pages.resize(page);
+            pages[page - 1].append(leader);
+        }
+    }
+    return pages;
+}
+
 void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands) {
     bool any = false;
     for (const pagebands::Section& s : std::as_const(m_sections))
@@ -640,6 +741,7 @@ struct PageSet::Layout {
     QSizeF pagePx;
     int pages = 1;
     QList<QList<PageBand>> bands; // per page, empty when the document has none
+    QList<QList<TabLeader>> leaders; // per page, likewise
 };
 
 struct PageSet::Content {
@@ -763,6 +865,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     layout->bands = composer.placeFootnotes(geometry);
     layout->pages = qMax(1, doc->pageCount());
     composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
+    layout->leaders = composer.placeLeaders(geometry);
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
@@ -832,6 +935,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
         ctx.palette.setColor(QPalette::Text, Qt::black);
         layout->doc->documentLayout()->draw(painter, ctx);
         painter->restore();
+        if (page <= layout->leaders.size())
+            paintLeaders(layout->leaders[page - 1], painter, s);
         if (page <= layout->bands.size())
             paintBands(layout->bands[page - 1], painter, s, layout->pagePx.width());
     }
