@@ -5,6 +5,7 @@
 
 #include "brimlox/documentio.h"
 #include "brimlox/pageset.h"
+#include "brimlox/pageview.h"
 #include "brimlox/printerpagesink.h"
 #include "brimlox/richedit.h"
 #include "brimlox/rtfreader.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -99,6 +101,7 @@ private slots:
     void emptyParagraphBetweenTablesKeepsItsLine();
     void listLabelsAsTheDocumentWritesThem();
     void tabLeadersDrawn();
+    void previewDrawsWordsWhereThePdfHasThem();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -531,6 +534,143 @@ void TestPageLayout::tabLeadersDrawn() {
     QVERIFY(dots->boxMm.left() >= chapter->boxMm.right() && dots->boxMm.right() <= number->boxMm.left());
     QVERIFY(qAbs(dots->boxMm.top() - chapter->boxMm.top()) < 1);
     QVERIFY(dots->boxMm.width() > 0.9 * (number->boxMm.left() - chapter->boxMm.right()) - 3);
+}
+
+namespace {
+
+// A paint device that keeps where text is drawn: each run of text with its baseline start in
+// device pixels.
+class TextRecorder : public QPaintEngine {
+public:
+    struct Run {
+        QString text;
+        QPointF at;
+    };
+    QList<Run> runs;
+
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        runs.append({item.text(), m_transform.map(p)});
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform m_transform;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    explicit RecordingDevice(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<TextRecorder::Run> runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / 96);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / 96);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable TextRecorder m_engine;
+};
+
+} // namespace
+
+void TestPageLayout::previewDrawsWordsWhereThePdfHasThem() {
+    // A page with a header, a footer, a footnote, a table and tab leaders: the page view's
+    // own drawing and the PDF put every run of text at the same place on the page.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                           "{\\header\\pard\\qc\\f1 Headword {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+                           "{\\footer\\pard\\qr Footword\\par}\\pard\\f0\\fs24 Opening words{\\super\\chftn}"
+                           "{\\footnote\\pard{\\super\\chftn}Noteword here.}\\par"
+                           "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Cellone\\cell\\b Celltwo\\b0\\cell\\row"
+                           "\\pard\\tldot\\tqr\\tx9000 Contents\\tab 7\\par\\pard\\fs32 Bigword\\fs24  small\\par}";
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const auto pages = printed(rtf, pdf, Pages::OfThePreviewsCopy);
+    QCOMPARE(pages.size(), 1);
+
+    // The preview, as the program shows it: the editor's document laid out for the printer.
+    auto doc = std::make_unique<TextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    QVERIFY(documentio::loadFile(pdf + QStringLiteral(".rtf"), false, doc.get()).isEmpty());
+    PageView view;
+    view.resize(1000, 1300);
+    view.setZoom(100);
+    QPrinter printer(QPrinter::HighResolution);
+    view.layoutDocument(*doc, printer.resolution());
+    RecordingDevice device(view.viewport()->size());
+    view.viewport()->render(&device);
+    const QPoint origin = view.pageOrigin();
+    const qreal pxPerMm = view.pageSizePx().width() / view.pageWidthMm();
+
+    int matched = 0;
+    QStringList seen;
+    for (const TextRecorder::Run& run : device.runs()) {
+        // A run that starts with a blank starts before its first word: only runs that start
+        // with their word are compared.
+        const QString first = run.text.section(u' ', 0, 0);
+        if (first.trimmed().isEmpty() || first != first.trimmed())
+            continue;
+        const QPointF atMm = (run.at - QPointF(origin)) / pxPerMm;
+        // The PDF's word of that text nearest to it: its left edge and its baseline (a box's
+        // bottom lies a descent below the baseline, under 1.5 mm for these sizes).
+        const PdfWord* best = nullptr;
+        qreal bestDistance = 1e9;
+        for (const PdfWord& w : pages[0]) {
+            if (!w.text.startsWith(first) && !first.startsWith(w.text))
+                continue;
+            const qreal d = QLineF(atMm, QPointF(w.boxMm.left(), w.boxMm.bottom())).length();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &w;
+            }
+        }
+        QVERIFY2(best, qPrintable(first));
+        QVERIFY2(qAbs(best->boxMm.left() - atMm.x()) < 0.5, qPrintable(first));
+        QVERIFY2(best->boxMm.bottom() - atMm.y() > -0.3 && best->boxMm.bottom() - atMm.y() < 1.5, qPrintable(first));
+        seen << first;
+        ++matched;
+    }
+    for (const char* word : {"Headword", "Footword", "Noteword", "Cellone", "Celltwo", "Contents", "Bigword"})
+        QVERIFY2(seen.contains(QLatin1String(word)), qPrintable(seen.join(u' ')));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -780,7 +780,11 @@ void PageSet::clear() {
 
 void PageSet::layout(const QTextDocument& source, int dpi) {
     // A copy whose long lists are as cheap to build as the editor's own (see TextDocument).
-    layoutTaking(std::unique_ptr<QTextDocument>(TextDocument::copyOf(&source)), dpi);
+    std::unique_ptr<QTextDocument> copy(TextDocument::copyOf(&source));
+    // The headers, footers and note settings live beside the text: the pages need them too.
+    if (const kept::DocumentGroups groups = kept::documentGroups(&source); !groups.isEmpty())
+        kept::setDocumentGroups(copy.get(), groups);
+    layoutTaking(std::move(copy), dpi);
 }
 
 namespace {
