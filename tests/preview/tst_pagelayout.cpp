@@ -102,6 +102,7 @@ private slots:
     void listLabelsAsTheDocumentWritesThem();
     void tabLeadersDrawn();
     void previewDrawsWordsWhereThePdfHasThem();
+    void cellPaddingFromTheFile();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -671,6 +672,29 @@ void TestPageLayout::previewDrawsWordsWhereThePdfHasThem() {
     }
     for (const char* word : {"Headword", "Footword", "Noteword", "Cellone", "Celltwo", "Contents", "Bigword"})
         QVERIFY2(seen.contains(QLatin1String(word)), qPrintable(seen.join(u' ')));
+}
+
+void TestPageLayout::cellPaddingFromTheFile() {
+    // Three rows of one column: the row's gap (5.4 pt at the sides), the cell's own left
+    // padding of 1.4 pt (Word writes it as \clpadt), and the row's of 1.4 pt (\trpaddl).
+    // Rows have no padding above and below unless the file gives it.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par"
+                           "\\trowd\\trgaph108\\cellx2000\\pard\\intbl Gapped\\cell\\row"
+                           "\\trowd\\trgaph108\\clpadt28\\clpadft3\\cellx2000\\pard\\intbl Padded\\cell\\row"
+                           "\\trowd\\trgaph108\\trpaddl28\\trpaddfl3\\cellx2000\\pard\\intbl Rowpadded\\cell\\row"
+                           "\\pard End\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* gapped = find(pages[0], QStringLiteral("Gapped"));
+    const PdfWord* padded = find(pages[0], QStringLiteral("Padded"));
+    const PdfWord* rowPadded = find(pages[0], QStringLiteral("Rowpadded"));
+    QVERIFY(gapped && padded && rowPadded);
+    const double less = (gapped->boxMm.left() - padded->boxMm.left()) * PtPerMm;
+    QVERIFY2(qAbs(less - 4.0) < 0.6, qPrintable(QString::number(less)));
+    QVERIFY(qAbs(padded->boxMm.left() - rowPadded->boxMm.left()) < 0.2);
+    const double step = (padded->boxMm.top() - gapped->boxMm.top()) * PtPerMm;
+    QVERIFY2(step > 12 && step < 15.5, qPrintable(QString::number(step)));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -34,6 +34,12 @@ struct BorderDef {
 
 enum class Side : unsigned char { Top, Left, Bottom, Right };
 
+// Cell padding in twips by Side, each with its unit word: it counts when that says twips.
+struct Padding {
+    int twips[4] = {0, 0, 0, 0};
+    bool set[4] = {false, false, false, false};
+};
+
 struct CellDef {
     int right = 0; // \cellx: right edge, twips from the row's left edge
     bool hMergeFirst = false, hMerged = false;
@@ -42,6 +48,7 @@ struct CellDef {
     int shading = 0;         // \clcbpat colour index, 0 = none
     int shadingPercent = -1; // \clshdng in hundredths of a percent
     Qt::Alignment vAlign = {};
+    Padding padding; // \clpad*
 };
 
 // The definitions of the row being read, as the parser collects them.
@@ -52,6 +59,7 @@ struct RowDefs {
     std::vector<CellDef> cells;
     CellDef pending; // the cell whose \cellx has not come yet
     BorderDef rowBorders[4];
+    Padding padding; // \trpadd*: for every cell of the row
     BorderDef* border = nullptr; // where \brdrs, \brdrwN, \brdrcfN go
     bool fresh = false;          // read since the level's last row ended
 
