@@ -2,6 +2,7 @@
 // documents read from RTF, laid out for a 1200-dpi PDF printer and read back with pdftotext.
 
 #include "pdfwords.h"
+#include "previewfixtures.h"
 
 #include "brimlox/documentio.h"
 #include "brimlox/pageset.h"
@@ -72,6 +73,19 @@ QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf, Pages h
     return pdfWords(pdf);
 }
 
+// The words of every page of a document made here, laid out directly and printed to PDF.
+QList<QList<PdfWord>> printedDocument(std::unique_ptr<QTextDocument> doc, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), printer.resolution());
+    PrinterPageSink sink(&printer, QStringLiteral("Job"));
+    if (!pages.print(sink, 1, pages.pageCount(), 1).isEmpty())
+        return {};
+    return pdfWords(pdf);
+}
+
 const PdfWord* find(const QList<PdfWord>& words, const QString& text) {
     for (const PdfWord& w : words)
         if (w.text == text)
@@ -103,6 +117,7 @@ private slots:
     void tabLeadersDrawn();
     void previewDrawsWordsWhereThePdfHasThem();
     void cellPaddingFromTheFile();
+    void paragraphBordersDrawn();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -695,6 +710,63 @@ void TestPageLayout::cellPaddingFromTheFile() {
     QVERIFY(qAbs(padded->boxMm.left() - rowPadded->boxMm.left()) < 0.2);
     const double step = (padded->boxMm.top() - gapped->boxMm.top()) * PtPerMm;
     QVERIFY2(step > 12 && step < 15.5, qPrintable(QString::number(step)));
+}
+
+void TestPageLayout::paragraphBordersDrawn() {
+    // A boxed paragraph, a paragraph with a line below it, and a plain one, as the reader
+    // keeps their border words.
+    constexpr int ParaKeptWords = QTextFormat::UserProperty + 15; // paraformat::ParaKeptWords
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    QTextCursor c(doc.get());
+    QTextBlockFormat boxed;
+    boxed.setProperty(ParaKeptWords, QByteArray("\\box\\brdrs\\brdrw10\\brsp40"));
+    QTextBlockFormat underlined;
+    underlined.setTopMargin(40);
+    underlined.setProperty(ParaKeptWords, QByteArray("\\qc\\brdrb\\brdrdb\\brdrw15"));
+    QTextBlockFormat plain;
+    plain.setTopMargin(40);
+    c.setBlockFormat(boxed);
+    c.insertText(QStringLiteral("Boxed"));
+    c.insertBlock(underlined);
+    c.insertText(QStringLiteral("Underlined"));
+    c.insertBlock(plain);
+    c.insertText(QStringLiteral("Plain"));
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), 600);
+    RecordingSink sink;
+    QVERIFY(pages.print(sink, 1, 1, 1).isEmpty());
+    const QImage& page = sink.lastImage;
+    const qreal k = RecordingSink::kPxPerMm;
+    // Dark pixels in a row across the text width (20 mm to 190 mm), counted per row.
+    auto darkRows = [&](qreal fromMm, qreal toMm) {
+        int rows = 0;
+        for (int y = int(fromMm * k); y <= int(toMm * k); ++y) {
+            int dark = 0;
+            for (int x = int(25 * k); x < int(185 * k); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+            rows += dark > 150 * k;
+        }
+        return rows;
+    };
+    auto darkColumn = [&](qreal xMm, qreal fromMm, qreal toMm) {
+        int dark = 0;
+        for (int x = int((xMm - 1.5) * k); x <= int((xMm + 1.5) * k); ++x)
+            for (int y = int(fromMm * k); y <= int(toMm * k); ++y)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    // The box: lines above and below the first line, at both sides of the text.
+    QVERIFY2(darkRows(23, 26) >= 1, "top of the box");
+    QVERIFY2(darkRows(29, 33) >= 1, "bottom of the box");
+    QVERIFY(darkColumn(20 - 0.7, 26, 29) > 0);
+    QVERIFY(darkColumn(190 + 0.7, 26, 29) > 0);
+    // The double line below the second paragraph (its text is about 36 mm to 41 mm down).
+    QVERIFY2(darkRows(38, 48) >= 2, "double line");
+    // Nothing across the page near the plain paragraph.
+    QCOMPARE(darkRows(52, 70), 0);
 }
 
 QTEST_MAIN(TestPageLayout)

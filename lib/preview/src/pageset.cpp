@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -89,6 +90,15 @@ struct TabLeader {
     int kind = 1; // as paraformat::TabLeaders
 };
 
+// A line of a paragraph's border, on one page.
+struct PageRule {
+    QLineF line; // in page layout pixels
+    qreal widthPx = 1;
+    QColor color = Qt::black;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool twice = false; // a double line: two thin ones
+};
+
 struct PageGeometry {
     LayoutDevice* device = nullptr;
     int dpi = 96;
@@ -102,6 +112,8 @@ struct PageGeometry {
 
 // The hidden-text mark the RTF reader puts on characters (paraformat::CharHidden).
 constexpr int kCharHidden = QTextFormat::UserProperty + 12;
+// The paragraph words the reader keeps as written, borders among them (paraformat::ParaKeptWords).
+constexpr int kParaKeptWords = QTextFormat::UserProperty + 15;
 // Space between the body and the footnotes, the rule drawn in it, and its length.
 constexpr qreal kNoteGapPt = 12.0;
 constexpr qreal kNoteRuleMm = 50.8;
@@ -131,6 +143,29 @@ void paintLeaders(const QList<TabLeader>& leaders, QPainter* painter, qreal scal
             continue;
         painter->drawText(QPointF(l.baselinePx.x() + l.widthPx - advance / 2 - count * advance, l.baselinePx.y()),
                           QString(count, glyph));
+    }
+    painter->restore();
+}
+
+void paintRules(const QList<PageRule>& rules, QPainter* painter, qreal scale) {
+    painter->save();
+    painter->scale(scale, scale);
+    for (const PageRule& r : rules) {
+        QPen pen(r.color);
+        pen.setStyle(r.style);
+        pen.setCapStyle(Qt::FlatCap);
+        if (!r.twice) {
+            pen.setWidthF(r.widthPx);
+            painter->setPen(pen);
+            painter->drawLine(r.line);
+            continue;
+        }
+        // Two lines of the width, their own width apart.
+        pen.setWidthF(r.widthPx);
+        painter->setPen(pen);
+        const QPointF d = r.line.dx() == 0 ? QPointF(r.widthPx, 0) : QPointF(0, r.widthPx);
+        painter->drawLine(r.line.translated(-d));
+        painter->drawLine(r.line.translated(d));
     }
     painter->restore();
 }
@@ -196,6 +231,7 @@ public:
 
     QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
     QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
+    QList<QList<PageRule>> placeBorders(const PageGeometry& g) const;
     void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
 
 private:
@@ -584,6 +620,166 @@ QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
     return bands;
 }
 
+namespace {
+
+// A paragraph's border sides as its kept words give them (\brdrt ... with the \brdr words
+// after each), in twips and colour numbers.
+struct BorderSide {
+    bool on = false;
+    int widthTwips = 10;
+    int colour = 0;
+    int spaceTwips = 0;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool twice = false;
+    bool thick = false;
+    bool operator==(const BorderSide&) const = default;
+};
+struct ParaBorders {
+    BorderSide side[4]; // top, left, bottom, right
+    bool any() const { return side[0].on || side[1].on || side[2].on || side[3].on; }
+    bool operator==(const ParaBorders&) const = default;
+};
+
+ParaBorders readBorders(const QByteArray& words) {
+    ParaBorders b;
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)(-?[0-9]+)?"));
+    QList<int> current;
+    auto it = word.globalMatch(QString::fromLatin1(words));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString name = m.captured(1);
+        const bool has = m.capturedLength(2) > 0;
+        const int n = m.captured(2).toInt();
+        if (name == QLatin1String("brdrt"))
+            current = {0};
+        else if (name == QLatin1String("brdrl"))
+            current = {1};
+        else if (name == QLatin1String("brdrb"))
+            current = {2};
+        else if (name == QLatin1String("brdrr"))
+            current = {3};
+        else if (name == QLatin1String("box"))
+            current = {0, 1, 2, 3};
+        else if (name == QLatin1String("brdrbtw") || name == QLatin1String("brdrbar"))
+            current.clear();
+        else if (!name.startsWith(QLatin1String("brdr")) && name != QLatin1String("brsp"))
+            continue;
+        for (int s : std::as_const(current)) {
+            BorderSide& side = b.side[s];
+            if (name == QLatin1String("brdrw") && has)
+                side.widthTwips = qBound(1, n, 255);
+            else if (name == QLatin1String("brdrcf") && has)
+                side.colour = n;
+            else if (name == QLatin1String("brsp") && has)
+                side.spaceTwips = qBound(0, n, 1440);
+            else if (name == QLatin1String("brdrnone"))
+                side.on = false;
+            else if (name == QLatin1String("brdrdb") || name == QLatin1String("brdrtriple"))
+                side.on = side.twice = true;
+            else if (name == QLatin1String("brdrth"))
+                side.on = side.thick = true;
+            else if (name == QLatin1String("brdrdot"))
+                side.on = true, side.style = Qt::DotLine;
+            else if (name.startsWith(QLatin1String("brdrdash")))
+                side.on = true, side.style = Qt::DashLine;
+            else if (name.startsWith(QLatin1String("brdr")) && name.size() > 4 && name != QLatin1String("brdrt") &&
+                     name != QLatin1String("brdrl") && name != QLatin1String("brdrb") && name != QLatin1String("brdrr"))
+                side.on = true; // single, shadowed, hairline, wavy ... drawn as a single line
+        }
+    }
+    return b;
+}
+
+// The colour table of the groups: \redN\greenN\blueN; entries, the first the automatic one.
+QList<QColor> readColours(const QByteArray& entries) {
+    QList<QColor> colours;
+    static const QRegularExpression part(QStringLiteral("\\\\(red|green|blue)([0-9]+)"));
+    for (const QByteArray& entry : entries.split(';')) {
+        int rgb[3] = {0, 0, 0};
+        bool any = false;
+        auto it = part.globalMatch(QString::fromLatin1(entry));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const int k = m.captured(1) == QLatin1String("red") ? 0 : m.captured(1) == QLatin1String("green") ? 1 : 2;
+            rgb[k] = qBound(0, m.captured(2).toInt(), 255);
+            any = true;
+        }
+        colours.append(any ? QColor(rgb[0], rgb[1], rgb[2]) : QColor());
+    }
+    return colours;
+}
+
+} // namespace
+
+QList<QList<PageRule>> Composer::placeBorders(const PageGeometry& g) const {
+    QList<QList<PageRule>> pages;
+    bool any = false;
+    const QList<QTextFormat> formats = m_doc->allFormats();
+    for (const QTextFormat& f : formats)
+        any = any || (f.isBlockFormat() && f.property(kParaKeptWords).toByteArray().contains("\\brdr"));
+    if (!any)
+        return pages;
+    const QList<QColor> colours = readColours(kept::documentGroups(m_doc).colourEntries);
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const qreal pxPerTwip = g.dpi / 1440.0;
+    const qreal pageHeight = g.pagePx.height();
+    auto add = [&](const QLineF& line, const BorderSide& side, int page) {
+        PageRule r;
+        r.line = line.translated(0, -(page - 1) * pageHeight);
+        r.widthPx = qMax(1.0, side.widthTwips * pxPerTwip * (side.thick ? 2 : 1));
+        r.color = side.colour > 0 && side.colour < colours.size() && colours[side.colour].isValid()
+                      ? colours[side.colour]
+                      : QColor(Qt::black);
+        r.style = side.style;
+        r.twice = side.twice;
+        if (pages.size() < page)
+            pages.resize(page);
+        pages[page - 1].append(r);
+    };
+    // Paragraphs with the same borders one after the other share one box, as word processors
+    // draw them: its top above the first, its bottom below the last.
+    QTextBlock b = m_doc->begin();
+    while (b.isValid()) {
+        const QByteArray words = b.blockFormat().property(kParaKeptWords).toByteArray();
+        const ParaBorders borders = words.contains("\\brdr") ? readBorders(words) : ParaBorders();
+        if (!borders.any()) {
+            b = b.next();
+            continue;
+        }
+        QRectF box = layout->blockBoundingRect(b);
+        QTextBlock last = b;
+        QTextBlock next = b.next();
+        while (next.isValid() && m_doc->frameAt(next.position()) == m_doc->frameAt(b.position()) &&
+               next.blockFormat().property(kParaKeptWords).toByteArray() == words) {
+            box = box.united(layout->blockBoundingRect(next));
+            last = next;
+            next = next.next();
+        }
+        const BorderSide* s = borders.side;
+        box.adjust(-s[1].spaceTwips * pxPerTwip, -s[0].spaceTwips * pxPerTwip, s[3].spaceTwips * pxPerTwip,
+                   s[2].spaceTwips * pxPerTwip);
+        // Piece by piece over the pages the box reaches.
+        const int firstPage = qMax(1, int(box.top() / pageHeight) + 1);
+        const int lastPage = qMax(firstPage, int(box.bottom() / pageHeight) + 1);
+        for (int page = firstPage; page <= lastPage; ++page) {
+            const qreal top = qMax(box.top(), (page - 1) * pageHeight + g.textTopPx());
+            const qreal bottom = qMin(box.bottom(), (page - 1) * pageHeight + g.textBottomPx());
+            if (bottom < top)
+                continue;
+            if (s[0].on && page == firstPage)
+                add(QLineF(box.left(), box.top(), box.right(), box.top()), s[0], page);
+            if (s[2].on && page == lastPage)
+                add(QLineF(box.left(), box.bottom(), box.right(), box.bottom()), s[2], page);
+            if (s[1].on)
+                add(QLineF(box.left(), top, box.left(), bottom), s[1], page);
+            if (s[3].on)
+                add(QLineF(box.right(), top, box.right(), bottom), s[3], page);
+        }
+        b = next;
+    }
+    return pages;
+}
+
 QList<QList<TabLeader>> Composer::placeLeaders(const PageGeometry& g) const {
     QList<QList<TabLeader>> pages;
     bool any = false;
@@ -742,6 +938,7 @@ struct PageSet::Layout {
     int pages = 1;
     QList<QList<PageBand>> bands; // per page, empty when the document has none
     QList<QList<TabLeader>> leaders; // per page, likewise
+    QList<QList<PageRule>> rules;     // paragraph borders per page, likewise
 };
 
 struct PageSet::Content {
@@ -870,6 +1067,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     layout->pages = qMax(1, doc->pageCount());
     composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
     layout->leaders = composer.placeLeaders(geometry);
+    layout->rules = composer.placeBorders(geometry);
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
@@ -939,6 +1137,8 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
         ctx.palette.setColor(QPalette::Text, Qt::black);
         layout->doc->documentLayout()->draw(painter, ctx);
         painter->restore();
+        if (page <= layout->rules.size())
+            paintRules(layout->rules[page - 1], painter, s);
         if (page <= layout->leaders.size())
             paintLeaders(layout->leaders[page - 1], painter, s);
         if (page <= layout->bands.size())
