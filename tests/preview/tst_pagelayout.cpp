@@ -118,6 +118,7 @@ private slots:
     void previewDrawsWordsWhereThePdfHasThem();
     void cellPaddingFromTheFile();
     void paragraphBordersDrawn();
+    void hiddenTextLeftOffThePages();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -767,6 +768,30 @@ void TestPageLayout::paragraphBordersDrawn() {
     QVERIFY2(darkRows(38, 48) >= 2, "double line");
     // Nothing across the page near the plain paragraph.
     QCOMPARE(darkRows(52, 70), 0);
+}
+
+void TestPageLayout::hiddenTextLeftOffThePages() {
+    // Hidden runs as the reader marks them (\v): in the middle of a line, a whole paragraph,
+    // and the last run of the document.
+    constexpr int CharHidden = QTextFormat::UserProperty + 12; // paraformat::CharHidden
+    QTemporaryDir dir;
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    QTextCharFormat shown;
+    QTextCharFormat hidden;
+    hidden.setProperty(CharHidden, true);
+    c.insertText(QStringLiteral("Visible "), shown);
+    c.insertText(QStringLiteral("Secretword "), hidden);
+    c.insertText(QStringLiteral("again"), shown);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Hiddenline"), hidden);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Last "), shown);
+    c.insertText(QStringLiteral("Tailsecret"), hidden);
+    const auto pages = printedDocument(std::move(doc), dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QCOMPARE(text, QStringLiteral("Visible again Last"));
 }
 
 QTEST_MAIN(TestPageLayout)
