@@ -117,6 +117,9 @@ constexpr int kParaKeptWords = QTextFormat::UserProperty + 15;
 // Space between the body and the footnotes, the rule drawn in it, and its length.
 constexpr qreal kNoteGapPt = 12.0;
 constexpr qreal kNoteRuleMm = 50.8;
+// Up to this many pages the text moves page by page to make room for each page's footnotes;
+// every move lays the rest of the document out again, so longer ones keep a fixed room.
+constexpr int kExactNotePages = 120;
 
 void paintLeaders(const QList<TabLeader>& leaders, QPainter* painter, qreal scale) {
     painter->save();
@@ -230,6 +233,7 @@ public:
     }
 
     QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
+    QList<QList<PageBand>> placeFootnotesInFixedRoom(const PageGeometry& g);
     QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
     QList<QList<PageRule>> placeBorders(const PageGeometry& g) const;
     void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
@@ -589,6 +593,8 @@ QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
         layOutBand(n.doc.get(), g);
     const qreal gap = kNoteGapPt * g.dpi / 72.0;
     const qreal pageHeight = g.pagePx.height();
+    if (m_doc->pageCount() > kExactNotePages)
+        return placeFootnotesInFixedRoom(g);
     qsizetype next = 0;
     auto collect = [&](int page) {
         qsizetype end = next;
@@ -616,6 +622,57 @@ QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
             y += bandHeight(m_footnotes[i].doc.get());
         }
         next = end;
+    }
+    return bands;
+}
+
+QList<QList<PageBand>> Composer::placeFootnotesInFixedRoom(const PageGeometry& g) {
+    // Each page's notes at its foot; the body leaves the same room on every page, as much as
+    // the page with the most notes needs (but at most half the text), found again after the
+    // text has moved, a few rounds at most.
+    const qreal gap = kNoteGapPt * g.dpi / 72.0;
+    const qreal pageHeight = g.pagePx.height();
+    const qreal toDocument = kDocumentDpi / g.dpi;
+    const qreal baseMargin = m_doc->rootFrame()->frameFormat().bottomMargin();
+    const qreal most = (g.textBottomPx() - g.textTopPx()) / 2;
+    QList<qreal> heights;
+    qreal reserved = 0;
+    for (int round = 0; round < 3; ++round) {
+        heights = QList<qreal>(m_doc->pageCount() + 1, 0.0);
+        for (const Note& n : std::as_const(m_footnotes)) {
+            const int page = qBound(1, pageOf(n.mark.position(), pageHeight), int(heights.size()));
+            heights[page - 1] += bandHeight(n.doc.get());
+        }
+        qreal need = 0;
+        for (qreal h : std::as_const(heights))
+            need = qMax(need, h > 0 ? h + gap : 0.0);
+        need = qMin(need, most);
+        if (need <= reserved + 0.5)
+            break;
+        reserved = need;
+        QTextFrameFormat frame = m_doc->rootFrame()->frameFormat();
+        frame.setBottomMargin(baseMargin + reserved * toDocument);
+        m_doc->rootFrame()->setFrameFormat(frame);
+    }
+    QList<QList<PageBand>> bands;
+    const int lastPage = m_doc->pageCount();
+    const qreal left = g.marginsMm.left() * g.pxPerMm();
+    for (qsizetype i = 0; i < m_footnotes.size(); ++i) {
+        const int page = qBound(1, pageOf(m_footnotes[i].mark.position(), pageHeight), lastPage);
+        if (bands.size() < page)
+            bands.resize(page);
+        bands[page - 1].append({m_footnotes[i].doc, QPointF(left, 0), bands[page - 1].isEmpty()});
+    }
+    // Each page's notes end at the text's foot.
+    for (QList<PageBand>& page : bands) {
+        qreal height = 0;
+        for (const PageBand& b : std::as_const(page))
+            height += bandHeight(b.doc.get());
+        qreal y = g.textBottomPx() - height;
+        for (PageBand& b : page) {
+            b.topLeftPx.setY(y);
+            y += bandHeight(b.doc.get());
+        }
     }
     return bands;
 }
