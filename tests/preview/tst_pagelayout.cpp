@@ -119,6 +119,7 @@ private slots:
     void cellPaddingFromTheFile();
     void paragraphBordersDrawn();
     void hiddenTextLeftOffThePages();
+    void endnotesAtTheEndOfTheirSection();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -406,16 +407,16 @@ void TestPageLayout::footnotesAtTheFootOfTheirPage() {
 
 void TestPageLayout::endnotesAfterTheTextInTheFilesNumbering() {
     QTemporaryDir dir;
-    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fet2\\aftnnrlc\\pard\\f0\\fs24 "
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fet2\\aftnnauc\\pard\\f0\\fs24 "
                            "First{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endone.}\\par "
                            "Second{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endtwo.}\\par "
                            "Last line\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QVERIFY(!pages.isEmpty());
     const QString text = pageText(pages.last());
-    // Each note begins with its mark in the file's numbering (lower-case roman).
-    for (const auto& [label, first] : {std::pair(QStringLiteral("i"), QStringLiteral("Endone.")),
-                                       std::pair(QStringLiteral("ii"), QStringLiteral("Endtwo."))}) {
+    // Each note begins with its mark in the file's numbering (capital letters).
+    for (const auto& [label, first] : {std::pair(QStringLiteral("A"), QStringLiteral("Endone.")),
+                                       std::pair(QStringLiteral("B"), QStringLiteral("Endtwo."))}) {
         const PdfWord* note = find(pages.last(), first);
         QVERIFY2(note, qPrintable(text));
         bool labelled = false;
@@ -717,6 +718,22 @@ void TestPageLayout::hiddenTextLeftOffThePages() {
     QCOMPARE(pages.size(), 1);
     const QString text = pageText(pages[0]);
     QCOMPARE(text, QStringLiteral("Visible again Last"));
+}
+
+void TestPageLayout::endnotesAtTheEndOfTheirSection() {
+    // \aendnotes: each section's endnotes close that section, before the break to the next.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\aendnotes\\pard\\f0\\fs24 "
+                           "Alpha{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Noteone.}\\par\\sect"
+                           "\\sectd\\pard Beta{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Notetwo.}\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const PdfWord* alpha = find(pages[0], QStringLiteral("Alpha"));
+    const PdfWord* one = find(pages[0], QStringLiteral("Noteone."));
+    QVERIFY2(alpha && one && one->boxMm.top() > alpha->boxMm.bottom(), qPrintable(pageText(pages[0])));
+    QVERIFY2(find(pages[1], QStringLiteral("Beta")) && find(pages[1], QStringLiteral("Notetwo.")),
+             qPrintable(pageText(pages[1])));
+    QVERIFY(!find(pages[0], QStringLiteral("Notetwo.")));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -39,7 +39,7 @@ struct DocumentWords {
     // Footnote and endnote numbering: 0 arabic, 1 lower letters, 2 upper letters, 3 lower
     // roman, 4 upper roman, 5 symbols (*, †, ‡, §).
     int footnoteStyle = 0;
-    int endnoteStyle = 3;
+    int endnoteStyle = 0;
     int footnoteStart = 1;
     int endnoteStart = 1;
     int notesAs = 0;         // \fet: 0 footnotes only, 1 endnotes only, 2 both

@@ -455,7 +455,7 @@ private:
             return;
         int footnote = m_words.footnoteStart - 1;
         int endnote = m_words.endnoteStart - 1;
-        QList<std::shared_ptr<QTextDocument>> endnotes;
+        QList<std::pair<int, std::shared_ptr<QTextDocument>>> endnotes; // with their section
         QTextCursor c(m_doc);
         for (const Found& m : marks) {
             const QByteArray rtf = kept::rtfOf(m_doc, m.format);
@@ -481,8 +481,12 @@ private:
                 pagebands::noteInside(rtf, mark, &ignored), m_groups, m_words.styleSheet, m_doc->defaultFont());
             if (!note)
                 continue;
-            if (isEndnote)
-                endnotes.append(std::move(note));
+            if (isEndnote) {
+                int section = 0;
+                while (section < m_sectionEnds.size() && m_sectionEnds[section].position() < m.position)
+                    ++section;
+                endnotes.append({section, std::move(note)});
+            }
             else
             {
                 QTextCursor at(m_doc);
@@ -490,19 +494,47 @@ private:
                 m_footnotes.append({at, std::move(note)});
             }
         }
-        if (endnotes.isEmpty())
-            return;
-        // Endnotes follow the text, a line apart.
-        c.movePosition(QTextCursor::End);
-        QTextBlockFormat first;
-        first.setTopMargin(kNoteGapPt * kDocumentDpi / 72.0);
-        c.insertBlock(first, QTextCharFormat());
-        bool atStart = true;
-        for (const auto& note : endnotes) {
-            if (!atStart)
-                c.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            c.insertFragment(QTextDocumentFragment(note.get()));
-            atStart = false;
+        // Endnotes follow the text a line apart: the whole document's, or each section's
+        // after that section when the file says so (its break then comes after them).
+        const bool perSection = m_words.endnotesPerSection && !m_sectionEnds.isEmpty();
+        for (int section = perSection ? int(m_sectionEnds.size()) : 0; section >= 0; --section) {
+            QList<const QTextDocument*> notes;
+            for (const auto& [in, note] : endnotes)
+                if (!perSection || in == section)
+                    notes.append(note.get());
+            if (notes.isEmpty())
+                continue;
+            QTextBlockFormat sectionEnd;
+            if (perSection && section < m_sectionEnds.size()) {
+                c = m_sectionEnds[section];
+                sectionEnd = c.blockFormat();
+                QTextBlockFormat f = sectionEnd;
+                f.setPageBreakPolicy(sectionEnd.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysAfter);
+                f.clearProperty(kept::SectionProperty);
+                c.setBlockFormat(f);
+            } else {
+                c.movePosition(QTextCursor::End);
+            }
+            QTextBlockFormat first;
+            first.setTopMargin(kNoteGapPt * kDocumentDpi / 72.0);
+            c.insertBlock(first, QTextCharFormat());
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                if (i > 0)
+                    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                c.insertFragment(QTextDocumentFragment(notes[i]));
+            }
+            if (perSection && section < m_sectionEnds.size()) {
+                // The last note's paragraph ends the section now.
+                QTextBlockFormat f = c.blockFormat();
+                f.setPageBreakPolicy(f.pageBreakPolicy() |
+                                     (sectionEnd.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
+                if (sectionEnd.hasProperty(kept::SectionProperty))
+                    f.setProperty(kept::SectionProperty, sectionEnd.property(kept::SectionProperty));
+                c.setBlockFormat(f);
+                m_sectionEnds[section].setPosition(c.block().position() + c.block().length() - 1);
+            }
+            if (!perSection)
+                break;
         }
     }
 
