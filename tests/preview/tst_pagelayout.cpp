@@ -120,6 +120,7 @@ private slots:
     void paragraphBordersDrawn();
     void hiddenTextLeftOffThePages();
     void endnotesAtTheEndOfTheirSection();
+    void pageNumbersInTheSectionsStyle();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -734,6 +735,21 @@ void TestPageLayout::endnotesAtTheEndOfTheirSection() {
     QVERIFY2(find(pages[1], QStringLiteral("Beta")) && find(pages[1], QStringLiteral("Notetwo.")),
              qPrintable(pageText(pages[1])));
     QVERIFY(!find(pages[0], QStringLiteral("Notetwo.")));
+}
+
+void TestPageLayout::pageNumbersInTheSectionsStyle() {
+    // Numbers restart at 3 in capital roman; a field's own switch wins over the section's style.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pgnrestart\\pgnstarts3\\pgnucrm"
+                           "{\\header\\pard Sheet {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+                           "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}} "
+                           "{\\field{\\*\\fldinst PAGE \\\\* alphabetic}{\\fldrslt a}}\\par}"
+                           "\\pard\\f0\\fs24 " +
+                           bodyLines(60) + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pageText(pages[0]).startsWith(QLatin1String("Sheet III of 2 c")), qPrintable(pageText(pages[0])));
+    QVERIFY2(pageText(pages[1]).startsWith(QLatin1String("Sheet IV of 2 d")), qPrintable(pageText(pages[1])));
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -217,6 +217,7 @@ Section readSection(const QByteArray& bytes, const Section& previous) {
     s.titlePage = false;
     s.startsNewPage = true;
     s.pageNumberStart = 0;
+    s.pageNumberStyle = 0;
     bool restart = false;
     int starts = 1;
     scan(
@@ -250,6 +251,16 @@ Section readSection(const QByteArray& bytes, const Section& previous) {
                 restart = true;
             else if (w.name == "pgnstarts" && w.hasParam)
                 starts = w.param;
+            else if (w.name == "pgndec")
+                s.pageNumberStyle = 0;
+            else if (w.name == "pgnlcltr")
+                s.pageNumberStyle = 1;
+            else if (w.name == "pgnucltr")
+                s.pageNumberStyle = 2;
+            else if (w.name == "pgnlcrm")
+                s.pageNumberStyle = 3;
+            else if (w.name == "pgnucrm")
+                s.pageNumberStyle = 4;
         });
     if (restart)
         s.pageNumberStart = qMax(1, starts);
@@ -291,12 +302,31 @@ std::unique_ptr<QTextDocument> groupDocument(const QByteArray& inside, const kep
 QList<PageField> pageFields(QTextDocument* doc) {
     QList<PageField> fields;
     static const QRegularExpression controls(QStringLiteral("\\\\[a-zA-Z]+-?[0-9]* ?|\\\\.|[{}]"));
+    int style = -1;
     auto kindOf = [&](const QByteArray& bytes, PageField::Kind* kind) {
         const qsizetype at = bytes.indexOf("fldinst");
         if (at < 0)
             return false;
-        const QString rest = QString::fromLatin1(bytes.mid(at + 7)).replace(controls, QStringLiteral(" "));
+        // The instruction's own backslashes come escaped ("\\* roman"): keep them as one.
+        QString rest = QString::fromLatin1(bytes.mid(at + 7));
+        rest.replace(QLatin1String("\\\\"), QLatin1String("\x01"));
+        rest.replace(controls, QStringLiteral(" "));
         const QString name = rest.simplified().section(u' ', 0, 0).toUpper();
+        style = -1;
+        static const QRegularExpression format(QStringLiteral("\x01\\*\\s*(\\w+)"));
+        if (const auto m = format.match(rest); m.hasMatch()) {
+            const QString f = m.captured(1);
+            if (f == QLatin1String("roman"))
+                style = 3;
+            else if (f == QLatin1String("ROMAN"))
+                style = 4;
+            else if (f == QLatin1String("alphabetic"))
+                style = 1;
+            else if (f == QLatin1String("ALPHABETIC"))
+                style = 2;
+            else if (f.compare(QLatin1String("Arabic"), Qt::CaseInsensitive) == 0)
+                style = 0;
+        }
         if (name == QLatin1String("PAGE"))
             *kind = PageField::Page;
         else if (name == QLatin1String("NUMPAGES"))
@@ -317,7 +347,7 @@ QList<PageField> pageFields(QTextDocument* doc) {
                 current.clear();
                 if (f.intProperty(kept::KindProperty) == int(kept::Kind::Result) &&
                     kindOf(kept::rtfOf(doc, f), &kind))
-                    fields.append({frag.position(), frag.length(), kind});
+                    fields.append({frag.position(), frag.length(), kind, style});
                 continue;
             }
             const QString name = f.stringProperty(kept::FieldProperty);
@@ -332,7 +362,7 @@ QList<PageField> pageFields(QTextDocument* doc) {
             }
             current = name;
             if (kindOf(kept::bytesOf(doc, name), &kind))
-                fields.append({frag.position(), frag.length(), kind});
+                fields.append({frag.position(), frag.length(), kind, style});
             else
                 current.clear();
         }
@@ -340,17 +370,19 @@ QList<PageField> pageFields(QTextDocument* doc) {
     return fields;
 }
 
-void fillPageFields(QTextDocument* doc, const QList<PageField>& fields, int page, int pages, int sectionPages) {
+void fillPageFields(QTextDocument* doc, const QList<PageField>& fields, int page, int pages, int sectionPages,
+                    int pageStyle) {
     QTextCursor c(doc);
     for (qsizetype i = fields.size() - 1; i >= 0; --i) {
         const PageField& f = fields[i];
         const int n = f.kind == PageField::Page ? page : f.kind == PageField::NumPages ? pages : sectionPages;
+        const int style = f.style >= 0 ? f.style : f.kind == PageField::Page ? pageStyle : 0;
         c.setPosition(f.position);
         c.setPosition(f.position + f.length, QTextCursor::KeepAnchor);
         QTextCharFormat format = c.charFormat();
         if (kept::isKept(format))
             format = QTextCharFormat(), format.setFont(c.charFormat().font());
-        c.insertText(QString::number(n), format);
+        c.insertText(noteNumber(n, style), format);
     }
 }
 

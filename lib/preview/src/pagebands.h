@@ -27,6 +27,7 @@ struct Section {
     int footerYTwips = 720;       // footer's bottom from the paper's bottom edge
     bool startsNewPage = true;    // not \sbknone (nor \sbkcol)
     int pageNumberStart = 0;      // \pgnstarts when \pgnrestart, else 0
+    int pageNumberStyle = 0;      // \pgndec, \pgnlcltr ...: a numbering style as noteNumber's
     // The group for a page of this section: 1-based page of the section, and the page's
     // number in the document (left pages are even). Empty when none applies.
     QByteArray groupFor(Band band, int sectionPage, int page, bool facing) const;
@@ -62,10 +63,13 @@ struct PageField {
     int position = 0;
     int length = 0;
     enum Kind { Page, NumPages, SectionPages } kind = Page;
+    int style = -1; // the field's own \* switch (a numbering style as noteNumber's), -1 none
 };
 QList<PageField> pageFields(QTextDocument* doc);
 // Writes the numbers into the fields (from the last to the first, so positions hold).
-void fillPageFields(QTextDocument* doc, const QList<PageField>& fields, int page, int pages, int sectionPages);
+// PAGE is written in pageStyle unless the field says otherwise.
+void fillPageFields(QTextDocument* doc, const QList<PageField>& fields, int page, int pages, int sectionPages,
+                    int pageStyle = 0);
 
 // A note's number in a numbering style of DocumentWords.
 QString noteNumber(int n, int style);

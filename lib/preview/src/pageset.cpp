@@ -996,7 +996,8 @@ void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QL
             std::shared_ptr<QTextDocument> doc = t->shared;
             if (!doc && t->doc) {
                 doc = std::shared_ptr<QTextDocument>(t->doc->clone());
-                pagebands::fillPageFields(doc.get(), t->fields, number, pages, pageCount[s]);
+                pagebands::fillPageFields(doc.get(), t->fields, number, pages, pageCount[s],
+                                          section.pageNumberStyle);
                 layOutBand(doc.get(), g);
             }
             if (!doc)
