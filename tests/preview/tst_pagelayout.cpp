@@ -7,6 +7,7 @@
 
 #include "brimlox/documentio.h"
 #include "brimlox/pageset.h"
+#include "brimlox/paraformat.h"
 #include "brimlox/pageview.h"
 #include "brimlox/printerpagesink.h"
 #include "brimlox/richedit.h"
@@ -643,7 +644,7 @@ void TestPageLayout::cellPaddingFromTheFile() {
 void TestPageLayout::paragraphBordersDrawn() {
     // A boxed paragraph, a paragraph with a line below it, and a plain one, as the reader
     // keeps their border words.
-    constexpr int ParaKeptWords = QTextFormat::UserProperty + 15; // paraformat::ParaKeptWords
+    using paraformat::ParaKeptWords;
     auto doc = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
@@ -700,7 +701,7 @@ void TestPageLayout::paragraphBordersDrawn() {
 void TestPageLayout::hiddenTextLeftOffThePages() {
     // Hidden runs as the reader marks them (\v): in the middle of a line, a whole paragraph,
     // and the last run of the document.
-    constexpr int CharHidden = QTextFormat::UserProperty + 12; // paraformat::CharHidden
+    using paraformat::CharHidden;
     QTemporaryDir dir;
     auto doc = std::make_unique<QTextDocument>();
     QTextCursor c(doc.get());

@@ -110,10 +110,6 @@ struct PageGeometry {
     qreal textBottomPx() const { return pagePx.height() - marginsMm.bottom() * pxPerMm(); }
 };
 
-// The hidden-text mark the RTF reader puts on characters (paraformat::CharHidden).
-constexpr int kCharHidden = QTextFormat::UserProperty + 12;
-// The paragraph words the reader keeps as written, borders among them (paraformat::ParaKeptWords).
-constexpr int kParaKeptWords = QTextFormat::UserProperty + 15;
 // Space between the body and the footnotes, the rule drawn in it, and its length.
 constexpr qreal kNoteGapPt = 12.0;
 constexpr qreal kNoteRuleMm = 50.8;
@@ -383,7 +379,7 @@ private:
     bool hasHidden() const {
         const QList<QTextFormat> formats = m_doc->allFormats();
         for (const QTextFormat& f : formats)
-            if (f.boolProperty(kCharHidden))
+            if (f.boolProperty(paraformat::CharHidden))
                 return true;
         return false;
     }
@@ -394,7 +390,7 @@ private:
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment f = it.fragment();
-                if (!f.charFormat().boolProperty(kCharHidden))
+                if (!f.charFormat().boolProperty(paraformat::CharHidden))
                     continue;
                 if (!ranges.isEmpty() && ranges.last().second == f.position())
                     ranges.last().second += f.length();
@@ -805,7 +801,7 @@ QList<QList<PageRule>> Composer::placeBorders(const PageGeometry& g) const {
     bool any = false;
     const QList<QTextFormat> formats = m_doc->allFormats();
     for (const QTextFormat& f : formats)
-        any = any || (f.isBlockFormat() && f.property(kParaKeptWords).toByteArray().contains("\\brdr"));
+        any = any || (f.isBlockFormat() && f.property(paraformat::ParaKeptWords).toByteArray().contains("\\brdr"));
     if (!any)
         return pages;
     const QList<QColor> colours = readColours(kept::documentGroups(m_doc).colourEntries);
@@ -829,7 +825,7 @@ QList<QList<PageRule>> Composer::placeBorders(const PageGeometry& g) const {
     // draw them: its top above the first, its bottom below the last.
     QTextBlock b = m_doc->begin();
     while (b.isValid()) {
-        const QByteArray words = b.blockFormat().property(kParaKeptWords).toByteArray();
+        const QByteArray words = b.blockFormat().property(paraformat::ParaKeptWords).toByteArray();
         const ParaBorders borders = words.contains("\\brdr") ? readBorders(words) : ParaBorders();
         if (!borders.any()) {
             b = b.next();
@@ -838,8 +834,12 @@ QList<QList<PageRule>> Composer::placeBorders(const PageGeometry& g) const {
         QRectF box = layout->blockBoundingRect(b);
         QTextBlock last = b;
         QTextBlock next = b.next();
+        auto sameBorders = [&](const QTextBlock& other) {
+            const QByteArray w = other.blockFormat().property(paraformat::ParaKeptWords).toByteArray();
+            return w == words || (w.contains("\\brdr") && readBorders(w) == borders);
+        };
         while (next.isValid() && m_doc->frameAt(next.position()) == m_doc->frameAt(b.position()) &&
-               next.blockFormat().property(kParaKeptWords).toByteArray() == words) {
+               sameBorders(next)) {
             box = box.united(layout->blockBoundingRect(next));
             last = next;
             next = next.next();

@@ -180,6 +180,16 @@ void setDocumentGroups(QTextDocument* doc, const DocumentGroups& groups) {
     doc->setProperty("brimloxDefaultFont", groups.defaultFont);
     doc->setProperty("brimloxColourEntries", groups.colourEntries);
     doc->setProperty("brimloxColourCount", groups.colourCount);
+    QVariantHash fonts;
+    for (auto it = groups.fontNumbers.constBegin(); it != groups.fontNumbers.constEnd(); ++it)
+        fonts.insert(it.key(), it.value());
+    doc->setProperty("brimloxFontNumbers", fonts);
+    doc->setProperty("brimloxSymbolFont", groups.symbolFont);
+    doc->setProperty("brimloxDefaultLanguage", groups.defaultLanguage);
+    QVariantList colours;
+    for (auto it = groups.colourNumbers.constBegin(); it != groups.colourNumbers.constEnd(); ++it)
+        colours << QVariant(uint(it.key())) << QVariant(it.value());
+    doc->setProperty("brimloxColourNumbers", colours);
 }
 
 DocumentGroups documentGroups(const QTextDocument* doc) {
@@ -191,6 +201,15 @@ DocumentGroups documentGroups(const QTextDocument* doc) {
     g.defaultFont = deff.isValid() ? deff.toInt() : -1;
     g.colourEntries = doc->property("brimloxColourEntries").toByteArray();
     g.colourCount = doc->property("brimloxColourCount").toInt();
+    const QVariantHash fonts = doc->property("brimloxFontNumbers").toHash();
+    for (auto it = fonts.constBegin(); it != fonts.constEnd(); ++it)
+        g.fontNumbers.insert(it.key(), it.value().toInt());
+    const QVariant symbol = doc->property("brimloxSymbolFont");
+    g.symbolFont = symbol.isValid() ? symbol.toInt() : -1;
+    g.defaultLanguage = doc->property("brimloxDefaultLanguage").toInt();
+    const QVariantList colours = doc->property("brimloxColourNumbers").toList();
+    for (qsizetype i = 0; i + 1 < colours.size(); i += 2)
+        g.colourNumbers.insert(QRgb(colours[i].toUInt()), colours[i + 1].toInt());
     return g;
 }
 

@@ -6,9 +6,11 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
@@ -718,6 +720,7 @@ void RichFlowLayout::drawBlock(QPainter* painter, const PaintContext& context, c
         const int at = caret < -1 ? tl->preeditAreaPosition() - (caret + 2) : caret - start;
         tl->drawCursor(painter, origin, at, m_cursorWidth);
     }
+    drawKeptMarks(painter, context, block, origin, area);
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
         const qreal width =
             format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(area.width());
@@ -726,6 +729,37 @@ void RichFlowLayout::drawBlock(QPainter* painter, const PaintContext& context, c
         painter->drawLine(QLineF(area.center().x() - width / 2, y, area.center().x() + width / 2, y));
     }
     painter->setPen(oldPen);
+}
+
+// What the page shows otherwise, the screen shows by marks of its own: a dashed line above a
+// paragraph that starts a new page, and a dotted grey line under hidden text (which is kept in
+// the file but never printed).
+void RichFlowLayout::drawKeptMarks(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                                   const QPointF& origin, const QRectF& area) const {
+    const QColor mark = context.palette.color(QPalette::Disabled, QPalette::Text);
+    if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        painter->setPen(QPen(mark, 1, Qt::DashLine));
+        painter->drawLine(QLineF(area.left(), area.top() + 0.5, area.right(), area.top() + 0.5));
+    }
+    const QTextLayout* tl = block.layout();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.charFormat().boolProperty(paraformat::CharHidden))
+            continue;
+        const int from = fragment.position() - block.position();
+        const int to = from + fragment.length();
+        painter->setPen(QPen(mark, 1, Qt::DotLine));
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const int lineEnd = line.textStart() + line.textLength();
+            if (lineEnd <= from || line.textStart() >= to)
+                continue;
+            const qreal x1 = line.cursorToX(qMax(from, line.textStart()));
+            const qreal x2 = line.cursorToX(qMin(to, lineEnd));
+            const qreal y = origin.y() + line.y() + line.ascent() + 2.5;
+            painter->drawLine(QLineF(origin.x() + x1, y, origin.x() + x2, y));
+        }
+    }
 }
 
 void RichFlowLayout::drawListMarker(QPainter* painter, const PaintContext& context, const QTextBlock& block,

@@ -55,6 +55,7 @@ enum class Word : unsigned char {
     AnsiCpg,
     Deff,
     DefTab,
+    DefLang,
     // FontTable
     F,
     FCharset,
@@ -80,6 +81,9 @@ enum class Word : unsigned char {
     Dn,
     Highlight,
     ChCbPat,
+    Hidden, // \v
+    Lang,
+    NoProof,
     // Paragraph
     Pard,
     Ql,
@@ -103,6 +107,7 @@ enum class Word : unsigned char {
     Tqc,
     Tqdec,
     TabLeader, // \tldot, \tlhyph, ...: the leader of the coming tab stop
+    PageBB,
     // Numbering
     Pn, // old-style numbering definition
     PnTextAfter,
@@ -166,6 +171,7 @@ enum class Word : unsigned char {
     NestRow,
     Sect,
     Page,
+    Column,
     // Symbol
     Bullet,
     Emdash,

@@ -156,13 +156,23 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     }
     if (p.field > 0 && static_cast<size_t>(p.field) <= m_fields.size())
         f.setProperty(kept::FieldProperty, m_fields[static_cast<size_t>(p.field) - 1]);
+    if (p.hidden)
+        f.setProperty(paraformat::CharHidden, true);
+    if (p.lang > 0)
+        f.setProperty(paraformat::CharLanguage, p.lang);
+    if (p.noproof)
+        f.setProperty(paraformat::CharNoProof, true);
+    if (p.underline && p.underlineKind > 0)
+        f.setProperty(paraformat::CharUnderlineKind, int(p.underlineKind));
+    if (!p.kept.isEmpty())
+        f.setProperty(paraformat::CharKeptWords, p.kept);
     m_cachedProps = p;
     m_cachedFormat = f;
     m_cachedValid = true;
     return f;
 }
 
-QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p) {
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p) const {
     QTextBlockFormat f;
     switch (p.align) {
     case Align::Left:
@@ -206,7 +216,40 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps& p) {
         if (anyLeader)
             f.setProperty(paraformat::TabLeaders, QVariant::fromValue(leaders));
     }
+    if (p.pageBreakBefore) {
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        f.setProperty(paraformat::ParaBreakBefore, int(paraformat::BreakBefore::PageProperty));
+    }
+    if (const QColor shade = shadingColour(p.shadeBack, p.shadeFore, p.shading); shade.isValid())
+        f.setBackground(shade);
+    if (!p.kept.isEmpty())
+        f.setProperty(paraformat::ParaKeptWords, p.kept);
     return f;
+}
+
+QColor DocumentBuilder::colour(int index) const {
+    if (index <= 0 || static_cast<size_t>(index) >= m_colours.size() || !m_colours[size_t(index)])
+        return {};
+    return *m_colours[size_t(index)];
+}
+
+QColor DocumentBuilder::shadingColour(int back, int fore, int shading) const {
+    // \shadingN lays N/10000 of the pattern colour (black unless \cfpat) over the background
+    // (white unless \cbpat); without \shading the background alone fills the paragraph.
+    if (back < 0 && shading <= 0)
+        return {};
+    QColor background = back >= 0 ? colour(back) : QColor(Qt::white);
+    if (!background.isValid())
+        background = Qt::white;
+    if (shading <= 0)
+        return back >= 0 ? background : QColor();
+    QColor pattern = fore >= 0 ? colour(fore) : QColor(Qt::black);
+    if (!pattern.isValid())
+        pattern = Qt::black;
+    const double k = qBound(0, shading, 10000) / 10000.0;
+    return QColor::fromRgbF(float(background.redF() * (1 - k) + pattern.redF() * k),
+                            float(background.greenF() * (1 - k) + pattern.greenF() * k),
+                            float(background.blueF() * (1 - k) + pattern.blueF() * k));
 }
 
 void DocumentBuilder::endParagraph(const CharProps& ch, const ParaProps& para) {
@@ -257,14 +300,20 @@ void DocumentBuilder::addNumbered() {
 }
 
 void DocumentBuilder::finishBlock(const ParaProps& para) {
-    if (m_numbered && !m_listLabel.isEmpty()) {
-        QTextBlockFormat f = blockFormat(para);
-        f.setProperty(paraformat::ListLabel, m_listLabel);
-        m_cursor.setBlockFormat(f);
-    } else {
-        m_cursor.setBlockFormat(blockFormat(para));
+    QTextBlockFormat format = blockFormat(para);
+    if (m_breakBefore != paraformat::BreakBefore::None) {
+        // A page break before the paragraph starts a new page on paper; a column break has
+        // no columns to move to here and is only kept.
+        if (m_breakBefore == paraformat::BreakBefore::Page)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (!format.hasProperty(paraformat::ParaBreakBefore))
+            format.setProperty(paraformat::ParaBreakBefore, int(m_breakBefore));
+        m_breakBefore = paraformat::BreakBefore::None;
     }
+    if (m_numbered && !m_listLabel.isEmpty())
+        format.setProperty(paraformat::ListLabel, m_listLabel);
     m_listLabel.clear();
+    m_cursor.setBlockFormat(format);
     if (!m_numbered || m_numberKey > 0)
         m_pnList = nullptr;
     if (m_numbered) {

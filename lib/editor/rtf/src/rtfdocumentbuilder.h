@@ -12,6 +12,7 @@
 #include <QTextOption>
 
 #include "brimlox/keptcontent.h"
+#include "brimlox/paraformat.h"
 
 #include "rtflisttable.h"
 #include "rtftablebuilder.h"
@@ -43,6 +44,11 @@ struct CharProps {
     int raise = 0;            // \up (> 0) or \dn (< 0) in half-points; 0 = \super, \sub
     int background = 0;       // \highlight, \chcbpat or \cb colour index; 0 = none
     bool shading = false;     // the background came as character shading, not highlight
+    bool hidden = false;      // \v
+    int lang = 0;             // \lang: a Windows language id, 0 = none given
+    bool noproof = false;
+    unsigned char underlineKind = 0; // which \ul word (see underlineWords), 0 = \ul
+    QByteArray kept;                 // words kept as written (see rtfkeptwords.h)
     bool operator==(const CharProps&) const = default;
 };
 
@@ -68,7 +74,16 @@ struct ParaProps {
     bool lineMultiple = false;           // \slmult1: \sl is 240ths of a line
     QList<TabStop> tabs;                 // shared until changed, so copying a state stays cheap
     TabStop nextTab;                     // kind and leader for the coming \tx
+    bool pageBreakBefore = false;        // \pagebb
+    // Shading: \cbpat and \cfpat colour indices (-1 none) and \shading in hundredths of a percent.
+    int shadeBack = -1, shadeFore = -1, shading = -1;
+    QByteArray kept; // words kept as written (see rtfkeptwords.h)
 };
+
+// The underline words after \ul, in the order of CharProps::underlineKind.
+inline constexpr std::string_view underlineWords[] = {
+    "ul",    "uld",      "uldash",    "uldashd",    "uldashdd",  "uldb",       "ulhwave", "ulldash", "ulth",
+    "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
 
 // What marks a list paragraph: nothing known yet, a bullet (the paragraph joins a bulleted
 // list), or a label kept as text (numbers; this editor has only bulleted lists).
@@ -115,6 +130,8 @@ public:
     void setNumbering(int key, int level, const ListTable::Numbering& numbering);
     // The open numbered paragraph's label as the file writes it (see paraformat::ListLabel).
     void setListLabel(const QString& label) { m_listLabel = label; }
+    // A page or column break before the next paragraph (\page, \column).
+    void breakBefore(paraformat::BreakBefore kind) { m_breakBefore = kind; }
     // The end of the input: the last paragraph may have had no \par.
     void finish(const CharProps& ch, const ParaProps& para);
     // Something was written after the last paragraph end.
@@ -129,7 +146,9 @@ private:
     void appendToRun(QStringView s, const CharProps& ch);
     void flushRun();
     QTextCharFormat charFormat(const CharProps& p);
-    static QTextBlockFormat blockFormat(const ParaProps& p);
+    QTextBlockFormat blockFormat(const ParaProps& p) const;
+    QColor colour(int index) const; // invalid for automatic or missing entries
+    QColor shadingColour(int back, int fore, int shading) const;
 
     QTextCursor m_cursor;
     QHash<int, QString> m_fontNames;
@@ -147,6 +166,7 @@ private:
     QTextCharFormat m_cachedFormat;
     bool m_cachedValid = false;
 
+    paraformat::BreakBefore m_breakBefore = paraformat::BreakBefore::None;
     bool m_needBlock = false;   // the last paragraph ended; open a new one before more text
     bool m_paraHasText = false; // the open paragraph has inserted content
     Label m_label = Label::None;

@@ -1,5 +1,6 @@
 #include "rtfkeptcollector.h"
 
+#include "rtfkeptwords.h"
 #include "rtfpicture.h"
 #include "rtftokenizer.h"
 
@@ -56,6 +57,10 @@ void KeptCollector::addDocumentGroup(std::string_view group) {
         return;
     m_documentGroups += bytesOf(group);
     m_documentGroups += "\r\n";
+}
+
+void KeptCollector::addDocumentWord(std::string_view word, bool hasParam, int param) {
+    addWord(m_documentWords, word, hasParam, param);
 }
 
 void KeptCollector::addSectionGroup(std::string_view group) {
@@ -162,7 +167,7 @@ void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
 
 kept::DocumentGroups KeptCollector::documentGroups() const {
     kept::DocumentGroups g = m_groups;
-    g.beforeBody = m_documentGroups;
+    g.beforeBody = m_documentWords.isEmpty() ? m_documentGroups : m_documentWords + "\r\n" + m_documentGroups;
     if (!m_firstSection.isEmpty())
         g.beforeBody += m_firstSection + "\r\n";
     return g;

@@ -28,6 +28,8 @@ public:
     static constexpr int MaxItems = 200000;
 
     void addDocumentGroup(std::string_view group);
+    // A document setting nothing here interprets (\widowctrl, \ftnbj ...).
+    void addDocumentWord(std::string_view word, bool hasParam, int param);
     // Headers, footers and page or section words, kept in their order within their section:
     // a later word may undo an earlier one (\sectd).
     void addSectionGroup(std::string_view group);
@@ -38,6 +40,20 @@ public:
     QByteArray takeSection();
     void setFontTable(std::string_view inside, int fontCount, int defaultFont);
     void setColourTable(std::string_view inside, int colourCount);
+    // A font or colour entry of the kept tables that the document's own text can use.
+    void addReusableFont(const QString& name, int number) {
+        if (!m_groups.fontNumbers.contains(name))
+            m_groups.fontNumbers.insert(name, number);
+    }
+    void setDefaultLanguage(int lcid) { m_groups.defaultLanguage = lcid; }
+    void setSymbolFont(int number) {
+        if (m_groups.symbolFont < 0)
+            m_groups.symbolFont = number;
+    }
+    void addReusableColour(QRgb rgb, int number) {
+        if (!m_groups.colourNumbers.contains(rgb & 0xFFFFFF))
+            m_groups.colourNumbers.insert(rgb & 0xFFFFFF, number);
+    }
     kept::DocumentGroups documentGroups() const;
 
     // \pict (alone or in \shppict): a picture, or a framed box when it cannot be decoded.
@@ -56,6 +72,7 @@ public:
 private:
     kept::DocumentGroups m_groups;
     QByteArray m_documentGroups;
+    QByteArray m_documentWords;
     QByteArray m_firstSection; // written before the body
     QByteArray m_section;      // since the last section break
     bool m_afterBreak = false;

@@ -138,8 +138,12 @@ void Parser::closeGroup() {
         // Fonts chosen before the table was read (\deff) now have their code page.
         st().codePage = codePageOfFont(st().ch.font);
     }
-    if (closing == Dest::ColorTable && outer != Dest::ColorTable)
+    if (closing == Dest::ColorTable && outer != Dest::ColorTable) {
+        for (std::size_t i = 1; i < m_colours.size(); ++i)
+            if (m_colours[i])
+                m_kept.addReusableColour(m_colours[i]->rgb(), int(i));
         m_builder.setColours(std::move(m_colours));
+    }
 }
 
 void Parser::skipGroup(Skip kind) {
@@ -186,7 +190,7 @@ void Parser::controlWord(const Token& t) {
     using Handler = void (Parser::*)(Word, const Token&);
     // Indexed by WordKind.
     static constexpr Handler handlers[] = {
-        &Parser::ignoredWord,   &Parser::destinationWord, &Parser::keptWord,      &Parser::documentWord,
+        &Parser::unknownWord,   &Parser::destinationWord, &Parser::keptWord,      &Parser::documentWord,
         &Parser::fontTableWord, &Parser::characterWord,   &Parser::paragraphWord, &Parser::numberingWord,
         &Parser::listWord,      &Parser::tableWord,       &Parser::borderWord,    &Parser::breakWord,
         &Parser::symbolWord,

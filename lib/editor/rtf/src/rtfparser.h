@@ -9,12 +9,14 @@
 //   rtfparser_lists.cpp         the list table, old-style numbering, list labels
 //   rtfparser_tables.cpp        table rows and cells, and their borders
 //   rtfparser_breaks.cpp        breaks, sections, special characters and symbols
-//   rtfparser_kept.cpp          what is kept as written: document groups, notes, pictures, fields
+//   rtfparser_kept.cpp          what is kept as written: document groups, notes, pictures, fields,
+//                               and the words nothing here interprets
 
 #include "rtfcodepage.h"
 #include "rtfcontrolwords.h"
 #include "rtfdocumentbuilder.h"
 #include "rtfkeptcollector.h"
+#include "rtfkeptwords.h"
 #include "rtflisttable.h"
 #include "rtftokenizer.h"
 
@@ -94,7 +96,7 @@ private:
     void controlSymbol(char c);
 
     // The handlers of the kinds of control words.
-    void ignoredWord(Word, const Token&) {}
+    void unknownWord(Word w, const Token& t);
     void destinationWord(Word w, const Token& t);
     void keptWord(Word w, const Token& t);
     void documentWord(Word w, const Token& t);
@@ -183,6 +185,9 @@ private:
     bool m_star = false;       // the group began with \*
     bool m_groupStart = false; // nothing but \* read since the last brace
     int m_fallback = 0;        // fallback units still to skip after \uN
+    // What the border words (\brdrs, \brdrwN ...) describe: the last border named.
+    enum class BorderOwner : unsigned char { None, Paragraph, Character, Table };
+    BorderOwner m_borderOwner = BorderOwner::None;
 
     int m_ansiCodePage = 1252;
     int m_defaultFont = -1;
@@ -191,7 +196,8 @@ private:
     int m_fontIndex = -1; // entry being read in the font table
     size_t m_fontGroupDepth = 0;
     Font m_fontEntry;
-    QByteArray m_fontName;
+    QByteArray m_fontName;   // the name's bytes not yet decoded
+    QString m_fontNameText;  // the name decoded so far (up to a \u in it)
     std::vector<std::optional<QColor>> m_colours;
     Colour m_colourEntry;
 

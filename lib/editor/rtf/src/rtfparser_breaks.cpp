@@ -23,8 +23,16 @@ void Parser::breakWord(Word w, const Token&) {
         }
         return;
     case Word::Page:
-        if (inText && m_builder.breakEndsParagraph(s.para))
+    case Word::Column:
+        // What follows starts on a new page (or column): a break before the next paragraph
+        // (inside a table the paragraph only ends).
+        if (!inText)
+            return;
+        if (m_builder.breakEndsParagraph(s.para))
             endParagraph();
+        if (s.para.nest == 0)
+            m_builder.breakBefore(w == Word::Page ? paraformat::BreakBefore::Page
+                                                  : paraformat::BreakBefore::Column);
         return;
     case Word::Line:
         if (inText)

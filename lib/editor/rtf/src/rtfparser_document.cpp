@@ -7,6 +7,10 @@ void Parser::documentWord(Word w, const Token& t) {
     const int param = t.param;
     const bool has = t.hasParam;
     switch (w) {
+    case Word::DefLang:
+        if (has && param > 0)
+            m_kept.setDefaultLanguage(qMin(param, 0xFFFF));
+        return;
     case Word::DefTab:
         if (has && param > 0)
             m_builder.setDefaultTab(qMin(param, MaxIndentTwips));
@@ -54,6 +58,7 @@ void Parser::fontTableWord(Word w, const Token& t) {
             m_fontGroupDepth = m_stack.size();
             m_fontEntry = {};
             m_fontName.clear();
+            m_fontNameText.clear();
         } else {
             setFont(param);
         }
@@ -90,7 +95,8 @@ void Parser::fontTableWord(Word w, const Token& t) {
 void Parser::finishFont() {
     if (m_fontIndex < 0)
         return;
-    QString name;
+    QString name = std::move(m_fontNameText);
+    m_fontNameText.clear();
     const int cp = m_fontEntry.codePage > 0
                        ? m_fontEntry.codePage
                        : rtf::CodePages::fromCharset(m_fontEntry.charset, m_ansiCodePage);
@@ -98,6 +104,12 @@ void Parser::finishFont() {
     if (m_fonts.size() < MaxFonts || m_fonts.contains(m_fontIndex)) {
         m_fonts.insert(m_fontIndex, m_fontEntry);
         m_builder.defineFont(m_fontIndex, name.trimmed());
+        // The writer writes text in the Central European code page: only fonts that name it
+        // themselves can carry it as they are (readers differ on what \fcharset0 means).
+        if (m_fontEntry.codePage == 1250 || (m_fontEntry.codePage <= 0 && m_fontEntry.charset == 238))
+            m_kept.addReusableFont(name.trimmed(), m_fontIndex);
+        else if (m_fontEntry.charset == 2 && m_fontName.trimmed() == "Symbol")
+            m_kept.setSymbolFont(m_fontIndex);
     }
     m_fontIndex = -1;
     m_fontName.clear();

@@ -2,9 +2,18 @@
 
 #include "brimlox/plaintext.h"
 
+#include <iterator>
+
 namespace brimlox::rtf {
 
 namespace {
+
+unsigned char underlineKind(std::string_view word) {
+    for (std::size_t i = 0; i < std::size(underlineWords); ++i)
+        if (word == underlineWords[i])
+            return static_cast<unsigned char>(i);
+    return 0;
+}
 
 unsigned char tabLeader(std::string_view word) {
     static constexpr std::string_view names[] = {"tldot", "tlhyph", "tlul", "tlth", "tleq", "tlmdot"};
@@ -38,9 +47,20 @@ void Parser::characterWord(Word w, const Token& t) {
         return;
     case Word::Ul:
         s.ch.underline = !has || param != 0;
+        s.ch.underlineKind = underlineKind(t.text);
         return;
     case Word::UlNone:
         s.ch.underline = false;
+        s.ch.underlineKind = 0;
+        return;
+    case Word::Hidden:
+        s.ch.hidden = !has || param != 0;
+        return;
+    case Word::Lang:
+        s.ch.lang = has ? qBound(0, param, 0xFFFF) : 0;
+        return;
+    case Word::NoProof:
+        s.ch.noproof = !has || param != 0;
         return;
     case Word::Strike:
         s.ch.strike = !has || param != 0;
@@ -98,6 +118,11 @@ void Parser::paragraphWord(Word w, const Token& t) {
     switch (w) {
     case Word::Pard:
         s.para = ParaProps{};
+        if (m_borderOwner == BorderOwner::Paragraph)
+            m_borderOwner = BorderOwner::None;
+        return;
+    case Word::PageBB:
+        s.para.pageBreakBefore = !has || param != 0;
         return;
     case Word::Sb:
         s.para.spaceBefore = qBound(0, param, MaxSpacingTwips);
@@ -187,8 +212,14 @@ void Parser::unicodeCharacter(const Token& t) {
         s.ch.literal = 0;
     } else if (inText || s.dest == Dest::ListText) {
         appendChar(unit);
-    } else if (s.dest == Dest::LevelText && m_levelText.size() < 256)
+    } else if (s.dest == Dest::LevelText && m_levelText.size() < 256) {
         m_levelText += QChar(unit);
+    } else if (s.dest == Dest::FontTable && m_fontIndex >= 0 && m_fontNameText.size() < 1024) {
+        // A name beyond the font's code page: what came before it as bytes, then the character.
+        m_codePages.decode(s.codePage, m_fontName.constData(), m_fontName.size(), m_fontNameText);
+        m_fontName.clear();
+        m_fontNameText += QChar(unit);
+    }
     m_fallback = s.uc;
 }
 

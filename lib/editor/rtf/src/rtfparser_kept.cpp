@@ -167,6 +167,52 @@ void Parser::keptWord(Word w, const Token& t) {
     }
 }
 
+void Parser::unknownWord(Word, const Token& t) {
+    // Kept with what it belongs to, when its name tells what that is.
+    State& s = st();
+    if (s.dest != Dest::Text || t.text.empty())
+        return;
+    const std::string_view name = t.text;
+    // Border words describe the border named last, whatever their own name suggests.
+    if (isBorderWord(name)) {
+        if (m_borderOwner == BorderOwner::Paragraph || m_borderOwner == BorderOwner::Character)
+            addWord(m_borderOwner == BorderOwner::Paragraph ? s.para.kept : s.ch.kept, name, t.hasParam,
+                    t.param, true);
+        return;
+    }
+    switch (scopeOf(name)) {
+    case Scope::Character:
+        if (name == "chbrdr")
+            m_borderOwner = BorderOwner::Character;
+        addWord(s.ch.kept, name, t.hasParam, t.param);
+        return;
+    case Scope::Paragraph:
+        addWord(s.para.kept, name, t.hasParam, t.param);
+        // Shading is shown too: the paragraph's background.
+        if (name == "cbpat")
+            s.para.shadeBack = t.hasParam ? qMax(0, t.param) : 0;
+        else if (name == "cfpat")
+            s.para.shadeFore = t.hasParam ? qMax(0, t.param) : 0;
+        else if (name == "shading")
+            s.para.shading = qBound(0, t.param, 10000);
+        return;
+    case Scope::Section:
+        m_kept.addPageWord(name, t.hasParam, t.param);
+        return;
+    case Scope::Document:
+        m_kept.addDocumentWord(name, t.hasParam, t.param);
+        return;
+    case Scope::Row:
+        addWord(currentRowDefs().kept, name, t.hasParam, t.param);
+        return;
+    case Scope::Cell:
+        addWord(currentRowDefs().pending.kept, name, t.hasParam, t.param);
+        return;
+    case Scope::None:
+        return;
+    }
+}
+
 void Parser::finishInstruction() {
     if (!m_field.active || !m_tok)
         return;

@@ -1,4 +1,7 @@
 #include "rtfparser.h"
+#include "rtfkeptwords.h"
+
+#include <iterator>
 
 namespace brimlox::rtf {
 
@@ -77,6 +80,8 @@ void Parser::tableWord(Word w, const Token& t) {
         if (s < 0)
             return;
         Padding& p = cell ? d.pending.padding : d.padding;
+        // Written back as they came, with the cell's or row's other kept words.
+        addWord(cell ? d.pending.kept : d.kept, t.text, has, param);
         if (w == Word::ClPad || w == Word::TrPadd)
             p.twips[s] = qBound(0, param, MaxIndentTwips);
         else
@@ -92,6 +97,20 @@ void Parser::borderWord(Word w, const Token& t) {
     RowDefs& d = currentRowDefs();
     const int param = t.param;
     const bool has = t.hasParam;
+    if (w == Word::ParaBorder) {
+        d.border = nullptr;
+        m_borderOwner = BorderOwner::Paragraph;
+    } else if (w == Word::ClBorder || w == Word::RowBorder) {
+        m_borderOwner = BorderOwner::Table;
+    }
+    // Borders of paragraphs and characters are kept as written, in order.
+    if (m_borderOwner == BorderOwner::Paragraph || m_borderOwner == BorderOwner::Character) {
+        if (st().dest == Dest::Text) {
+            QByteArray& bag = m_borderOwner == BorderOwner::Paragraph ? st().para.kept : st().ch.kept;
+            addWord(bag, t.text, has, param, true);
+        }
+        return;
+    }
     switch (w) {
     case Word::ClBorder:
     case Word::RowBorder: {
@@ -107,16 +126,18 @@ void Parser::borderWord(Word w, const Token& t) {
             *d.border = BorderDef{0, 0, false};
         return;
     }
-    case Word::ParaBorder:
-        d.border = nullptr;
-        return;
     case Word::BrdrNone:
         if (d.border)
             d.border->none = true;
         return;
     case Word::BrdrStyle:
-        if (d.border && d.border->widthTwips <= 0)
+        if (!d.border)
+            return;
+        if (d.border->widthTwips <= 0)
             d.border->widthTwips = 15; // a style without a width draws the thinnest line
+        for (std::size_t i = 0; i < std::size(borderStyleWords); ++i)
+            if (t.text == borderStyleWords[i])
+                d.border->style = static_cast<unsigned char>(i);
         return;
     case Word::Brdrw:
         if (d.border && has)

@@ -1,5 +1,7 @@
 #include "rtftablebuilder.h"
 
+#include <QTextBlock>
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -14,12 +16,34 @@ constexpr int DefaultGapTwips = 108; // what word processors write when they giv
 constexpr int MaxRowsPerTable = 1000;
 constexpr int MaxCellsPerTable = 20000;
 
-QTextFrameFormat::BorderStyle borderStyle(const BorderDef& b) {
-    return b.none || b.widthTwips == 0 ? QTextFrameFormat::BorderStyle_None
-                                       : QTextFrameFormat::BorderStyle_Solid;
-}
-
 } // namespace
+
+QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b) {
+    if (b.none || b.widthTwips == 0)
+        return QTextFrameFormat::BorderStyle_None;
+    // How the line is drawn; the exact word is kept for writing back.
+    const std::string_view word = borderStyleWords[b.style];
+    if (word == "brdrdb" || word == "brdrtriple" || word.substr(0, 8) == "brdrtnth" ||
+        word.substr(0, 8) == "brdrthtn" || word == "brdrwavydb")
+        return QTextFrameFormat::BorderStyle_Double;
+    if (word == "brdrdot")
+        return QTextFrameFormat::BorderStyle_Dotted;
+    if (word == "brdrdash" || word == "brdrdashsm")
+        return QTextFrameFormat::BorderStyle_Dashed;
+    if (word == "brdrdashd" || word == "brdrdashdotstr")
+        return QTextFrameFormat::BorderStyle_DotDash;
+    if (word == "brdrdashdd")
+        return QTextFrameFormat::BorderStyle_DotDotDash;
+    if (word == "brdrinset")
+        return QTextFrameFormat::BorderStyle_Inset;
+    if (word == "brdroutset")
+        return QTextFrameFormat::BorderStyle_Outset;
+    if (word == "brdrengrave")
+        return QTextFrameFormat::BorderStyle_Groove;
+    if (word == "brdremboss")
+        return QTextFrameFormat::BorderStyle_Ridge;
+    return QTextFrameFormat::BorderStyle_Solid;
+}
 
 void RowDefs::endCell(int cellx) {
     if (cells.size() < size_t(MaxTableColumns)) {
@@ -180,13 +204,15 @@ QColor TableBuilder::colour(int index) const {
 
 QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d) const {
     QTextTableCellFormat f;
+    QByteArray styles(4, '\0');
     for (int s = 0; s < 4; ++s) {
         BorderDef b = c.borders[s];
         if (b.widthTwips < 0 && !b.none)
             b = d.rowBorders[s];
         if (b.widthTwips < 0 && !b.none)
             continue;
-        const QTextFrameFormat::BorderStyle style = borderStyle(b);
+        styles[s] = char(b.style);
+        const QTextFrameFormat::BorderStyle style = borderStyleOf(b);
         const double width = style == QTextFrameFormat::BorderStyle_None ? 0.0 : b.widthTwips / TwipsPerPixel;
         const QColor colour = this->colour(b.colour);
         const QBrush brush(colour.isValid() ? colour : QColor(Qt::black));
@@ -248,6 +274,10 @@ QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d
         f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     else if (c.vAlign & Qt::AlignBottom)
         f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    if (styles != QByteArray(4, '\0'))
+        f.setProperty(CellBorderStyles, styles);
+    if (!c.kept.isEmpty())
+        f.setProperty(CellKeptWords, c.kept);
     return f;
 }
 
@@ -270,6 +300,19 @@ void TableBuilder::applyWidths(Level& l, const RowDefs& d, int cells) {
     f.setProperty(TableWidthsTwips, QVariant::fromValue(twips));
     l.table->setFormat(f);
     l.widthColumns = cells;
+}
+
+// Merges cells; an empty first cell keeps its paragraph's format, which Qt otherwise takes
+// from a merged cell's paragraph. (The character format at a cell's start is the cell's own
+// format, so only the paragraph's is set.)
+static void mergeCells(QTextTable* t, int row, int column, int rows, int columns) {
+    const QTextTableCell origin = t->cellAt(row, column);
+    const bool empty = origin.firstPosition() == origin.lastPosition();
+    const QTextBlockFormat block = t->document()->findBlock(origin.firstPosition()).blockFormat();
+    t->mergeCells(row, column, rows, columns);
+    const QTextTableCell merged = t->cellAt(row, column);
+    if (empty && merged.firstPosition() == merged.lastPosition())
+        merged.firstCursorPosition().setBlockFormat(block);
 }
 
 void TableBuilder::finishRow(int level) {
@@ -295,7 +338,10 @@ void TableBuilder::finishRow(int level) {
     const int defined = qMin(cells, int(d.cells.size()));
     for (int i = 0; i < defined; ++i) {
         QTextTableCell cell = t->cellAt(row, i);
-        cell.setFormat(cellFormat(d.cells[size_t(i)], d));
+        QTextTableCellFormat f = cellFormat(d.cells[size_t(i)], d);
+        if (i == 0 && !d.kept.isEmpty())
+            f.setProperty(RowKeptWords, d.kept);
+        cell.setFormat(f);
     }
     applyWidths(l, d, cells);
     // Merges after the formats: merging keeps the first cell's format.
@@ -307,7 +353,7 @@ void TableBuilder::finishRow(int level) {
             while (i + span < defined && d.cells[size_t(i + span)].hMerged)
                 ++span;
             if (span > 1)
-                t->mergeCells(row, i, 1, span);
+                mergeCells(t, row, i, 1, span);
         }
         if (c.vMergeFirst) {
             l.vStart[size_t(i)] = row;
@@ -315,7 +361,7 @@ void TableBuilder::finishRow(int level) {
             const int first = l.vStart[size_t(i)];
             const QTextTableCell top = t->cellAt(first, i);
             if (top.column() == i)
-                t->mergeCells(first, i, row - first + 1, top.columnSpan());
+                mergeCells(t, first, i, row - first + 1, top.columnSpan());
         } else {
             l.vStart[size_t(i)] = -1;
         }
@@ -324,7 +370,7 @@ void TableBuilder::finishRow(int level) {
     if (cells < columns) {
         const QTextTableCell last = t->cellAt(row, cells - 1);
         if (last.row() == row && last.rowSpan() == 1 && last.column() == cells - 1)
-            t->mergeCells(row, cells - 1, 1, columns - cells + 1);
+            mergeCells(t, row, cells - 1, 1, columns - cells + 1);
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include <QColor>
 #include <QTextFormat>
+#include <QTextFrameFormat>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QTextCursor;
@@ -30,7 +32,19 @@ struct BorderDef {
     int widthTwips = -1; // -1: not set
     int colour = 0;
     bool none = false;
+    unsigned char style = 0; // which \brdr style word (see borderStyleWords), 0 = \brdrs
 };
+
+// The border style words, in the order of BorderDef::style.
+inline constexpr std::string_view borderStyleWords[] = {
+    "brdrs",          "brdrth",     "brdrsh",      "brdrdb",       "brdrdot",    "brdrdash",
+    "brdrhair",       "brdrinset",  "brdrdashsm",  "brdrdashd",    "brdrdashdd", "brdroutset",
+    "brdrtriple",     "brdrtnthsg", "brdrthtnsg",  "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg",
+    "brdrtnthtnmg",   "brdrtnthlg", "brdrthtnlg",  "brdrtnthtnlg", "brdrwavy",   "brdrwavydb",
+    "brdrdashdotstr", "brdremboss", "brdrengrave", "brdrframe"};
+
+// How a border is drawn.
+QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b);
 
 enum class Side : unsigned char { Top, Left, Bottom, Right };
 
@@ -49,6 +63,7 @@ struct CellDef {
     int shadingPercent = -1; // \clshdng in hundredths of a percent
     Qt::Alignment vAlign = {};
     Padding padding; // \clpad*
+    QByteArray kept; // cell words nothing here interprets, as written
 };
 
 // The definitions of the row being read, as the parser collects them.
@@ -61,6 +76,7 @@ struct RowDefs {
     BorderDef rowBorders[4];
     Padding padding; // \trpadd*: for every cell of the row
     BorderDef* border = nullptr; // where \brdrs, \brdrwN, \brdrcfN go
+    QByteArray kept;             // row words nothing here interprets, as written
     bool fresh = false;          // read since the level's last row ended
 
     void reset() {
@@ -75,6 +91,11 @@ enum TableProperty : int {
     TableGapTwips = QTextFormat::UserProperty + 40,
     TableLeftTwips = QTextFormat::UserProperty + 41,
     TableWidthsTwips = QTextFormat::UserProperty + 42, // QList<int>, one per column
+    // On a cell: the border style word of each side (4 bytes, indices into borderStyleWords);
+    // the cell and row words kept as written (the row's on its first cell).
+    CellBorderStyles = QTextFormat::UserProperty + 43,
+    CellKeptWords = QTextFormat::UserProperty + 44,
+    RowKeptWords = QTextFormat::UserProperty + 45,
 };
 
 class TableBuilder {

@@ -66,6 +66,47 @@ std::vector<TableWriter::Cell> TableWriter::cells(int row) const {
     return out;
 }
 
+std::string_view TableWriter::styleWord(const QTextTableCellFormat& f, int side) {
+    // The word read with the cell, while the line is still drawn as it was read.
+    static const int styleProps[] = {
+        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
+    const auto style = QTextFrameFormat::BorderStyle(f.intProperty(styleProps[side]));
+    const QByteArray kept = f.property(CellBorderStyles).toByteArray();
+    if (kept.size() == 4) {
+        const auto index = std::size_t(uchar(kept[side]));
+        if (index < std::size(borderStyleWords)) {
+            BorderDef b;
+            b.widthTwips = 1;
+            b.style = static_cast<unsigned char>(index);
+            if (borderStyleOf(b) == style)
+                return borderStyleWords[index];
+        }
+    }
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Double:
+        return "brdrdb";
+    case QTextFrameFormat::BorderStyle_Dotted:
+        return "brdrdot";
+    case QTextFrameFormat::BorderStyle_Dashed:
+        return "brdrdash";
+    case QTextFrameFormat::BorderStyle_DotDash:
+        return "brdrdashd";
+    case QTextFrameFormat::BorderStyle_DotDotDash:
+        return "brdrdashdd";
+    case QTextFrameFormat::BorderStyle_Inset:
+        return "brdrinset";
+    case QTextFrameFormat::BorderStyle_Outset:
+        return "brdroutset";
+    case QTextFrameFormat::BorderStyle_Groove:
+        return "brdrengrave";
+    case QTextFrameFormat::BorderStyle_Ridge:
+        return "brdremboss";
+    default:
+        return "brdrs";
+    }
+}
+
 QByteArray TableWriter::border(const QTextTableCellFormat& f, int side) const {
     static const char* const names[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
     static const int widthProps[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
@@ -94,7 +135,9 @@ QByteArray TableWriter::border(const QTextTableCellFormat& f, int side) const {
     QByteArray out = names[side];
     if (none)
         return out + "\\brdrnone";
-    out += "\\brdrs\\brdrw" + num(qBound(1, qRound(width * TwipsPerPixel), 255));
+    out += '\\';
+    out += styleWord(f, side);
+    out += "\\brdrw" + num(qBound(1, qRound(width * TwipsPerPixel), 255));
     if (colour.isValid() && (colour.rgb() & 0xFFFFFF) != 0)
         out += "\\brdrcf" + num(m_colours(colour.rgb()));
     return out;
@@ -126,6 +169,9 @@ QByteArray TableWriter::cellDefinition(const Cell& c) const {
         out += border(f, side);
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
         out += "\\clcbpat" + num(m_colours(f.background().color().rgb()));
+    // Cell words kept as written stay with their cell while it stands where it was.
+    if (!c.below && !c.right)
+        out += f.property(CellKeptWords).toByteArray();
     out += "\\cellx" + num(c.column < int(m_edges.size()) ? m_edges[size_t(c.column)] : 0);
     return out;
 }
@@ -137,6 +183,9 @@ QByteArray TableWriter::rowDefinition(int row) const {
         out += "\\trqc";
     else if (a & Qt::AlignRight)
         out += "\\trqr";
+    const QTextTableCell first = m_table->cellAt(row, 0);
+    if (first.row() == row)
+        out += first.format().property(RowKeptWords).toByteArray();
     for (const Cell& c : cells(row))
         out += cellDefinition(c);
     return out;

@@ -8,6 +8,7 @@
 #include <QTextTable>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace brimlox::rtf {
@@ -35,6 +36,7 @@ public:
 private:
     QByteArray cellDefinition(const Cell& c) const;
     QByteArray border(const QTextTableCellFormat& f, int side) const;
+    static std::string_view styleWord(const QTextTableCellFormat& f, int side);
 
     const QTextTable* m_table;
     ColourIndex m_colours;

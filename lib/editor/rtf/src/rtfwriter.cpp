@@ -4,6 +4,7 @@
 #include "brimlox/plaintext.h"
 
 #include "brimlox/paraformat.h"
+#include "rtfdocumentbuilder.h"
 #include "rtftablewriter.h"
 
 #include <QColor>
@@ -110,6 +111,11 @@ struct CharKey {
     int raise = 0;            // half-points up (> 0) or down (< 0), 0 = \super, \sub
     int background = 0;       // colour index, 0 = none
     bool shading = false;     // background written as shading instead of highlight
+    bool hidden = false;
+    bool noproof = false;
+    int lang = 0;
+    int underlineKind = 0; // which \ul word, see rtf::underlineWords
+    QByteArray kept;       // words read with the run that nothing here interprets
     bool operator==(const CharKey&) const = default;
 };
 
@@ -142,11 +148,21 @@ public:
     }
 
 private:
+    // The number a font is written with: a kept entry of the same name that can carry the
+    // text, else one of the document's own after the kept ones. Reusing kept entries keeps a
+    // saved file's tables as they are when it is saved again.
     int fontIndex(const QString& family) {
         auto it = m_fontIndex.constFind(family);
         if (it != m_fontIndex.constEnd())
             return *it;
-        const int i = int(m_fonts.size());
+        if (m_keepTables) {
+            if (const auto kept = m_groups.fontNumbers.constFind(family);
+                kept != m_groups.fontNumbers.constEnd()) {
+                m_fontIndex.insert(family, *kept);
+                return *kept;
+            }
+        }
+        const int i = int(m_fonts.size()) + m_fontBase;
         m_fonts.append(family);
         m_fontIndex.insert(family, i);
         return i;
@@ -157,6 +173,13 @@ private:
         auto it = m_colorIndex.constFind(rgb);
         if (it != m_colorIndex.constEnd())
             return *it;
+        if (m_keepTables) {
+            if (const auto kept = m_groups.colourNumbers.constFind(rgb);
+                kept != m_groups.colourNumbers.constEnd()) {
+                m_colorIndex.insert(rgb, *kept);
+                return *kept;
+            }
+        }
         m_colors.append(rgb);
         // Entry 0 is the automatic colour; kept content keeps the original entries first.
         const int i = int(m_colors.size()) - 1 + m_colourBase;
@@ -190,6 +213,13 @@ private:
             k.background = colorIndex(f.background().color().rgb());
             k.shading = f.boolProperty(paraformat::CharShading);
         }
+        k.hidden = f.boolProperty(paraformat::CharHidden);
+        k.noproof = f.boolProperty(paraformat::CharNoProof);
+        k.lang = f.intProperty(paraformat::CharLanguage);
+        if (k.underline)
+            k.underlineKind = qBound(0, f.intProperty(paraformat::CharUnderlineKind),
+                                     int(std::size(rtf::underlineWords)) - 1);
+        k.kept = f.property(paraformat::CharKeptWords).toByteArray();
         return k;
     }
 
@@ -197,10 +227,13 @@ private:
         // Kept groups and items name fonts and colours by the original numbers: those entries
         // are written first, unchanged, and the document's own ones after them.
         bool kept = !m_groups.isEmpty();
+        // Kept words may name fonts and colours too (\cbpat3, \af2).
         for (QTextBlock b = m_doc->begin(); b.isValid() && !kept; b = b.next()) {
-            kept = kept::isSectionEnd(b);
-            for (auto it = b.begin(); !it.atEnd() && !kept; ++it)
-                kept = kept::isKept(it.fragment().charFormat());
+            kept = kept::isSectionEnd(b) || b.blockFormat().hasProperty(paraformat::ParaKeptWords);
+            for (auto it = b.begin(); !it.atEnd() && !kept; ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                kept = kept::isKept(f) || f.hasProperty(paraformat::CharKeptWords);
+            }
         }
         if (kept) {
             m_keepTables = true;
@@ -217,14 +250,18 @@ private:
                 keyOf(it.fragment().charFormat());
         }
         if (m_bullets) {
-            m_symbolFont = int(m_fonts.size()) + m_fontBase;
+            m_symbolFont = m_keepTables && m_groups.symbolFont >= 0 ? m_groups.symbolFont
+                                                                    : int(m_fonts.size()) + m_fontBase;
             m_bulletList = int(m_listLevels.size()) + 1;
         }
     }
 
     void writeHeader(QByteArray& out) {
         const int deff = m_keepTables && m_groups.defaultFont >= 0 ? m_groups.defaultFont : m_fontBase;
-        out += "{\\rtf1\\ansi\\ansicpg1250\\deff" + QByteArray::number(deff) + "\\deflang1051{\\fonttbl";
+        // Slovak unless the file said otherwise.
+        const int lang = m_groups.defaultLanguage > 0 ? m_groups.defaultLanguage : 1051;
+        out += "{\\rtf1\\ansi\\ansicpg1250\\deff" + QByteArray::number(deff) + "\\deflang" +
+               QByteArray::number(lang) + "{\\fonttbl";
         if (m_keepTables)
             out += m_groups.fontEntries;
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
@@ -234,10 +271,12 @@ private:
             appendText(out, name);
             out += ";}";
         }
-        if (m_bullets)
+        if (m_bullets && m_symbolFont >= m_fontBase + int(m_fonts.size()))
             out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
-        out += "}\r\n{\\colortbl";
-        out += m_keepTables && !m_groups.colourEntries.isEmpty() ? m_groups.colourEntries : QByteArray(" ;");
+        out += "}\r\n{\\colortbl ";
+        const QByteArray& entries = m_groups.colourEntries;
+        out += m_keepTables && !entries.isEmpty() ? (entries.startsWith(' ') ? entries.mid(1) : entries)
+                                                  : QByteArray(";");
         for (const QRgb c : std::as_const(m_colors)) {
             out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
                    "\\blue" + QByteArray::number(qBlue(c)) + ';';
@@ -350,16 +389,17 @@ private:
     }
 
     void writeCharFormat(QByteArray& out, const CharKey& k) {
-        out += "\\plain\\f" + QByteArray::number(k.font + m_fontBase) + "\\fs" +
-               QByteArray::number(k.halfPoints);
+        out += "\\plain\\f" + QByteArray::number(k.font) + "\\fs" + QByteArray::number(k.halfPoints);
         if (k.color)
             out += "\\cf" + QByteArray::number(k.color);
         if (k.bold)
             out += "\\b";
         if (k.italic)
             out += "\\i";
-        if (k.underline)
-            out += "\\ul";
+        if (k.underline) {
+            out += '\\';
+            out += rtf::underlineWords[k.underlineKind];
+        }
         if (k.strike)
             out += "\\strike";
         if (k.raise > 0)
@@ -370,6 +410,13 @@ private:
             out += k.vertical > 0 ? "\\super" : "\\sub";
         if (k.background)
             out += (k.shading ? "\\chcbpat" : "\\highlight") + QByteArray::number(k.background);
+        if (k.hidden)
+            out += "\\v";
+        if (k.lang > 0)
+            out += "\\lang" + QByteArray::number(k.lang);
+        if (k.noproof)
+            out += "\\noproof";
+        out += k.kept;
         out += ' ';
     }
 
@@ -398,9 +445,23 @@ private:
                 out += "\r\n";
                 continue;
             }
-            closeWrapperBefore(out, b.next());
-            out += "\\par\r\n";
+            endParagraph(out, b.next());
         }
+    }
+
+    // A field whose result began in an earlier paragraph ends after this paragraph's mark:
+    // the paragraph then ends inside the result, in the properties written for it there.
+    void endParagraph(QByteArray& out, const QTextBlock& next) {
+        const bool continues = !m_wrapper.isEmpty() && next.isValid() && wrapperAtStart(next) == m_wrapper;
+        if (m_wrapperSpans && !continues) {
+            out += "\\par";
+            closeWrapper(out);
+            out += "\r\n";
+            return;
+        }
+        closeWrapperBefore(out, next);
+        out += "\\par\r\n";
+        m_wrapperSpans = continues;
     }
 
     // A field whose result goes on in the next paragraph stays open across the break; it
@@ -515,6 +576,17 @@ private:
             out += "\\ri" + QByteArray::number(right);
         writeSpacing(out, f);
         writeTabs(out, f);
+        if (breakBefore(f) == paraformat::BreakBefore::PageProperty)
+            out += "\\pagebb";
+        out += f.property(paraformat::ParaKeptWords).toByteArray();
+    }
+
+    static paraformat::BreakBefore breakBefore(const QTextBlockFormat& f) {
+        if (f.hasProperty(paraformat::ParaBreakBefore))
+            return paraformat::BreakBefore(qBound(0, f.intProperty(paraformat::ParaBreakBefore), 3));
+        // A page break set by other means is written as a break in the text.
+        return f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? paraformat::BreakBefore::Page
+                                                                         : paraformat::BreakBefore::None;
     }
 
     static int twips(double px) { return qRound(px * paraformat::TwipsPerPixel); }
@@ -576,6 +648,15 @@ private:
 
     void writeBlock(QByteArray& out, const QTextBlock& b, int level) {
         writeParaFormat(out, b, level);
+        // A break before the paragraph stands at its start, where readers take what follows
+        // to the next page or column.
+        if (level == 0) {
+            const paraformat::BreakBefore kind = breakBefore(b.blockFormat());
+            if (kind == paraformat::BreakBefore::Page)
+                out += "\\page ";
+            else if (kind == paraformat::BreakBefore::Column)
+                out += "\\column ";
+        }
         auto it = b.begin();
         if (it.atEnd()) {
             // An empty paragraph keeps the format that text typed into it gets (not raised or
@@ -663,6 +744,7 @@ private:
     }
 
     void closeWrapper(QByteArray& out) {
+        m_wrapperSpans = false;
         if (m_wrapper.isEmpty())
             return;
         out += "}}";
@@ -704,7 +786,8 @@ private:
     int m_symbolFont = -1;
     int m_bulletList = 0; // \ls of the bullets' list
     kept::DocumentGroups m_groups;
-    QString m_wrapper; // the field being written around the text, "" = none
+    bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
+    QString m_wrapper;           // the field being written around the text, "" = none
     bool m_keepTables = false;
     int m_fontBase = 0;                                 // number of the first font of the document's own
     int m_colourBase = 1;                               // number of the first colour of the document's own

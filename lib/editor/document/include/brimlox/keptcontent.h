@@ -11,6 +11,8 @@
 // its resources along. Documents that show such items need install() on their layout.
 
 #include <QByteArray>
+#include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -84,6 +86,12 @@ struct DocumentGroups {
     QByteArray colourEntries; // inside of \colortbl
     int colourCount = 0;      // entries in colourEntries, the automatic one included
     QByteArray beforeBody;    // style sheet, information, page settings, headers, footers
+    // Kept entries that the document's own text can name as they are: fonts of the Central
+    // European code page by name, and colours by value (the first entry of each).
+    QHash<QString, int> fontNumbers;
+    QHash<QRgb, int> colourNumbers;
+    int symbolFont = -1; // a kept "Symbol" font of the symbol character set, for bullets
+    int defaultLanguage = 0; // \deflang, 0 = none given
     bool isEmpty() const { return beforeBody.isEmpty(); }
 };
 

@@ -41,11 +41,29 @@ enum Property : int {
     ListStart = QTextFormat::UserProperty + 8,
     // Raised or lowered text (\up, \dn) moved by a given amount: half-points, up > 0, down < 0.
     CharRaise = QTextFormat::UserProperty + 9,
+    // The language of a run as a Windows language id (\lang), and text not to be proofed.
+    CharLanguage = QTextFormat::UserProperty + 10,
+    CharNoProof = QTextFormat::UserProperty + 11,
+    // Hidden text (\v): kept in the file, never printed.
+    CharHidden = QTextFormat::UserProperty + 12,
+    // The kind of underline beyond a single line (an index into the reader's underline words).
+    CharUnderlineKind = QTextFormat::UserProperty + 13,
+    // Control words read with a run or a paragraph that nothing here interprets, as RTF
+    // ("\caps\expndtw20"): written back with what they came with. An edit that replaces
+    // the run's or paragraph's format drops them.
+    CharKeptWords = QTextFormat::UserProperty + 14,
+    ParaKeptWords = QTextFormat::UserProperty + 15,
+    // A break before the paragraph, as the file wrote it (see BreakBefore).
+    ParaBreakBefore = QTextFormat::UserProperty + 16,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
     // other than 1). Drawn instead of the list's own number.
     ListLabel = QTextFormat::UserProperty + 31,
 };
+
+// How a break before a paragraph was written: a page break in the text (\page), a column
+// break (\column), or the paragraph's own property (\pagebb).
+enum class BreakBefore : int { None = 0, Page = 1, Column = 2, PageProperty = 3 };
 inline constexpr int BarTab = 0x100;
 
 // Twips per display pixel at 96 dpi.

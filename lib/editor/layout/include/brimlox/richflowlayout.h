@@ -107,6 +107,8 @@ private:
     int blockAt(qreal y) const;
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                    const QPointF& origin, qreal height) const;
+    void drawKeptMarks(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                       const QPointF& origin, const QRectF& area) const;
     void drawListMarker(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                         const QPointF& origin, const QTextCharFormat* selection) const;
 

@@ -1,0 +1,252 @@
+// What a file holds beyond what the editor interprets survives a save: breaks, hidden text,
+// shading, borders, styles, underline kinds, languages, character effects and document
+// settings are read where they belong and written back there; saving a saved file again
+// gives the same bytes.
+#include "brimlox/paraformat.h"
+#include "brimlox/rtfreader.h"
+#include "brimlox/rtfwriter.h"
+#include "brimlox/textdocument.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+
+using namespace brimlox;
+
+namespace {
+
+QByteArray roundTrip(const QByteArray& rtf) {
+    TextDocument doc;
+    if (!RtfReader::read(rtf, &doc).isEmpty())
+        return {};
+    return RtfWriter::write(&doc);
+}
+
+// The character format at the first occurrence of text.
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& text) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    return {};
+}
+
+QTextBlock blockOf(const QTextDocument& doc, const QString& text) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().contains(text))
+            return b;
+    return {};
+}
+
+} // namespace
+
+class TestRtfKeep : public QObject {
+    Q_OBJECT
+private slots:
+    void writtenBack_data();
+    void writtenBack();
+    void breaks();
+    void hiddenText();
+    void shading();
+    void toggledOffWordsAreGone();
+    void languages();
+    void replacedFormatDropsKeptWords();
+    void corpusFixedPoint_data();
+    void corpusFixedPoint();
+};
+
+void TestRtfKeep::writtenBack_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArrayList>("written"); // each in the output, in this order
+
+    const QByteArray colours = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    QTest::newRow("page break") << QByteArray("{\\rtf1 one\\par \\page two\\par}")
+                                << QByteArrayList{"one", "\\page ", "two"};
+    QTest::newRow("page break inside a paragraph")
+        << QByteArray("{\\rtf1 one\\page two\\par}") << QByteArrayList{"one", "\\par", "\\page ", "two"};
+    QTest::newRow("page break property")
+        << QByteArray("{\\rtf1 one\\par\\pard\\pagebb two\\par}") << QByteArrayList{"one", "\\pagebb", "two"};
+    QTest::newRow("column break") << QByteArray("{\\rtf1 one\\column two\\par}")
+                                  << QByteArrayList{"one", "\\column ", "two"};
+    QTest::newRow("hidden") << QByteArray("{\\rtf1 shown {\\v secret} shown\\par}")
+                            << QByteArrayList{"\\v ", "secret"};
+    QTest::newRow("paragraph shading")
+        << QByteArray("{\\rtf1" + colours + "\\pard\\cbpat1\\shading2000\\cfpat2 shaded\\par}")
+        << QByteArrayList{"\\cbpat1\\shading2000\\cfpat2", "shaded"};
+    QTest::newRow("paragraph borders")
+        << QByteArray("{\\rtf1 \\pard\\brdrt\\brdrs\\brdrw10\\brsp20\\brdrb\\brdrdb\\brdrw15 boxed\\par}")
+        << QByteArrayList{"\\brdrt\\brdrs\\brdrw10\\brsp20\\brdrb\\brdrdb\\brdrw15", "boxed"};
+    QTest::newRow("character border") << QByteArray("{\\rtf1 {\\chbrdr\\brdrs\\brdrw10 framed} plain\\par}")
+                                      << QByteArrayList{"\\chbrdr\\brdrs\\brdrw10", "framed"};
+    QTest::newRow("paragraph style") << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 heading "
+                                                   "1;}}\\pard\\s1\\keepn\\outlinelevel0 Title\\par}")
+                                     << QByteArrayList{"{\\stylesheet", "\\s1\\keepn\\outlinelevel0",
+                                                       "Title"};
+    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 {\\uldb double} {\\ulwave wave} {\\ul one}\\par}")
+                                     << QByteArrayList{"\\uldb", "double", "\\ulwave",
+                                                       "wave",   "\\ul ",  "one"};
+    QTest::newRow("character effects")
+        << QByteArray("{\\rtf1 {\\caps\\expndtw20\\kerning1 Caps} {\\scaps\\outl small}\\par}")
+        << QByteArrayList{"\\caps\\expndtw20\\kerning1", "Caps", "\\scaps\\outl", "small"};
+    QTest::newRow("document settings") << QByteArray("{\\rtf1\\ansi\\widowctrl\\ftnbj\\dntblnsbdb text\\par}")
+                                       << QByteArrayList{"\\widowctrl\\ftnbj\\dntblnsbdb", "text"};
+    QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
+                                      << QByteArrayList{"\\linex0", "\\endnhere", "text"};
+}
+
+void TestRtfKeep::writtenBack() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArrayList, written);
+    const QByteArray once = roundTrip(rtf);
+    qsizetype from = 0;
+    for (const QByteArray& w : written) {
+        const qsizetype at = once.indexOf(w, from);
+        QVERIFY2(at >= 0,
+                 (w + " missing after position " + QByteArray::number(from) + " in " + once).constData());
+        from = at + w.size();
+    }
+    // Saving the saved file again changes nothing.
+    QCOMPARE(roundTrip(once), once);
+}
+
+void TestRtfKeep::breaks() {
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1 one\\par \\page two\\par three\\par\\pard\\pagebb four\\par}", &doc)
+                .isEmpty());
+    QCOMPARE(doc.blockCount(), 4);
+    const auto policy = [&](const QString& t) { return blockOf(doc, t).blockFormat().pageBreakPolicy(); };
+    QCOMPARE(policy(QStringLiteral("one")), QTextFormat::PageBreak_Auto);
+    QCOMPARE(policy(QStringLiteral("two")), QTextFormat::PageBreak_AlwaysBefore);
+    QCOMPARE(policy(QStringLiteral("three")), QTextFormat::PageBreak_Auto);
+    QCOMPARE(policy(QStringLiteral("four")), QTextFormat::PageBreak_AlwaysBefore);
+
+    // A break inside a table cell ends its paragraph, nothing more.
+    QVERIFY(RtfReader::read("{\\rtf1\\trowd\\cellx2000\\intbl a\\page b\\cell\\row\\pard after\\par}", &doc)
+                .isEmpty());
+    QCOMPARE(blockOf(doc, QStringLiteral("after")).blockFormat().pageBreakPolicy(),
+             QTextFormat::PageBreak_Auto);
+    QCOMPARE(blockOf(doc, QStringLiteral("b")).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+}
+
+void TestRtfKeep::hiddenText() {
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1 shown {\\v secret}{\\v0 back}\\par}", &doc).isEmpty());
+    QVERIFY(formatOf(doc, QStringLiteral("secret")).boolProperty(paraformat::CharHidden));
+    QVERIFY(!formatOf(doc, QStringLiteral("shown")).boolProperty(paraformat::CharHidden));
+    QVERIFY(!formatOf(doc, QStringLiteral("back")).boolProperty(paraformat::CharHidden));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("shown secretback"));
+}
+
+void TestRtfKeep::shading() {
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\cbpat1 red\\par"
+                            "\\pard\\shading5000 grey\\par\\pard plain\\par}",
+                            &doc)
+                .isEmpty());
+    QCOMPARE(blockOf(doc, QStringLiteral("red")).blockFormat().background().color(), QColor(255, 0, 0));
+    QCOMPARE(blockOf(doc, QStringLiteral("grey")).blockFormat().background().color().red(), 128);
+    QCOMPARE(blockOf(doc, QStringLiteral("plain")).blockFormat().background().style(), Qt::NoBrush);
+}
+
+void TestRtfKeep::toggledOffWordsAreGone() {
+    const QByteArray out = roundTrip("{\\rtf1 {\\caps one {\\caps0 two}}\\par}");
+    TextDocument doc;
+    QVERIFY(RtfReader::read(out, &doc).isEmpty());
+    QCOMPARE(formatOf(doc, QStringLiteral("one")).property(paraformat::CharKeptWords).toByteArray(),
+             QByteArray("\\caps"));
+    QVERIFY(!formatOf(doc, QStringLiteral("two")).hasProperty(paraformat::CharKeptWords));
+}
+
+void TestRtfKeep::languages() {
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1 {\\lang1051 slovo} {\\lang1033 word} {\\noproof Brimlox}\\par}", &doc)
+                .isEmpty());
+    QCOMPARE(formatOf(doc, QStringLiteral("slovo")).intProperty(paraformat::CharLanguage), 1051);
+    QCOMPARE(formatOf(doc, QStringLiteral("word")).intProperty(paraformat::CharLanguage), 1033);
+    QVERIFY(formatOf(doc, QStringLiteral("Brimlox")).boolProperty(paraformat::CharNoProof));
+    const QByteArray out = RtfWriter::write(&doc);
+    QVERIFY2(out.contains("\\lang1051") && out.contains("\\lang1033") && out.contains("\\noproof"),
+             out.constData());
+}
+
+void TestRtfKeep::replacedFormatDropsKeptWords() {
+    // Words kept with a run or a paragraph go with their format: a format set anew (as
+    // resetting the formatting does) leaves nothing behind to contradict it.
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1\\pard\\keepn\\brdrb\\brdrs {\\caps\\v x}\\par}", &doc).isEmpty());
+    QTextCursor c(&doc);
+    c.select(QTextCursor::Document);
+    c.setCharFormat(QTextCharFormat());
+    c.setBlockFormat(QTextBlockFormat());
+    const QByteArray out = RtfWriter::write(&doc);
+    for (const char* word : {"caps", "v", "keepn", "brdrb"}) {
+        const QRegularExpression re(QStringLiteral("\\\\%1(?![a-z])").arg(QLatin1String(word)));
+        QVERIFY2(!re.match(QString::fromLatin1(out)).hasMatch(),
+                 (QByteArray(word) + " still in " + out).constData());
+    }
+}
+
+void TestRtfKeep::corpusFixedPoint_data() {
+    QTest::addColumn<QString>("path");
+    const QString shared = qEnvironmentVariable("BRIMLOX_SHARED");
+    const QDir corpus(shared + QStringLiteral("/corpus/rtf"));
+    if (shared.isEmpty() || !corpus.exists())
+        QSKIP("the shared RTF corpus is not beside the clone");
+    QDirIterator it(corpus.path(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& f : std::as_const(files))
+        QTest::newRow(qPrintable(corpus.relativeFilePath(f))) << f;
+}
+
+void TestRtfKeep::corpusFixedPoint() {
+    // Opening and saving our own saved file gives the same bytes: nothing is added, dropped
+    // or moved on the way (font and colour tables included).
+    QFETCH(QString, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    if (!RtfReader::looksLikeRtf(original))
+        QSKIP("not RTF");
+    const QByteArray once = roundTrip(original);
+    QVERIFY(!once.isEmpty());
+    const QByteArray twice = roundTrip(once);
+    if (twice != once && qEnvironmentVariableIsSet("BRIMLOX_DUMP")) {
+        const QString base = qEnvironmentVariable("BRIMLOX_DUMP") + u'/' + QFileInfo(path).completeBaseName();
+        QFile a(base + QStringLiteral(".1.rtf")), b(base + QStringLiteral(".2.rtf"));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(once);
+        if (b.open(QIODevice::WriteOnly))
+            b.write(twice);
+    }
+    // Known: an empty paragraph in a cell beside vertically merged cells is read back without
+    // its paragraph format on the second pass.
+    static const QStringList knownMergedCellLosses = {
+        QStringLiteral("abiword/guadec-4.rtf"), QStringLiteral("rtf2latex2e/table.rtf"),
+        QStringLiteral("striprtf_py/issue_29_bad.rtf"), QStringLiteral("striprtf_py/issue_29_good.rtf")};
+    if (knownMergedCellLosses.contains(QLatin1String(QTest::currentDataTag()))) {
+        QEXPECT_FAIL("", "an empty cell paragraph beside merged cells loses its format", Abort);
+        QVERIFY(twice == once);
+        return;
+    }
+    if (twice != once) {
+        qsizetype at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at])
+            ++at;
+        QFAIL(qPrintable(QStringLiteral("differs at byte %1: ...%2... vs ...%3...")
+                             .arg(at)
+                             .arg(QString::fromLatin1(once.mid(qMax<qsizetype>(0, at - 40), 80)),
+                                  QString::fromLatin1(twice.mid(qMax<qsizetype>(0, at - 40), 80)))));
+    }
+}
+
+QTEST_MAIN(TestRtfKeep)
+#include "tst_rtfkeep.moc"
