@@ -122,6 +122,7 @@ private slots:
     void hiddenTextLeftOffThePages();
     void endnotesAtTheEndOfTheirSection();
     void pageNumbersInTheSectionsStyle();
+    void breaksAndHiddenTextFromTheFile();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -751,6 +752,27 @@ void TestPageLayout::pageNumbersInTheSectionsStyle() {
     QCOMPARE(pages.size(), 2);
     QVERIFY2(pageText(pages[0]).startsWith(QLatin1String("Sheet III of 2 c")), qPrintable(pageText(pages[0])));
     QVERIFY2(pageText(pages[1]).startsWith(QLatin1String("Sheet IV of 2 d")), qPrintable(pageText(pages[1])));
+}
+
+void TestPageLayout::breaksAndHiddenTextFromTheFile() {
+    // A letter's second page after \page, a paragraph that starts its own page (\pagebb), and
+    // hidden text (\v) that stays in the file but not on paper.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Dear reader,"
+                           "{\\v Secretnote} first page.\\par\\page Second page.\\par"
+                           "\\pard\\pagebb Third page.\\par\\pard {\\v Hiddenparagraph}\\par Visible end.\\par}";
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const auto pages = printed(rtf, pdf);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pageText(pages[0]), QStringLiteral("Dear reader, first page."));
+    QCOMPARE(pageText(pages[1]), QStringLiteral("Second page."));
+    QCOMPARE(pageText(pages[2]), QStringLiteral("Third page. Visible end."));
+    // What pdftotext reads of the whole file.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QByteArray all = text.readAllStandardOutput();
+    QVERIFY(!all.contains("Secretnote") && !all.contains("Hiddenparagraph"));
 }
 
 QTEST_MAIN(TestPageLayout)
