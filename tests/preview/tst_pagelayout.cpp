@@ -476,19 +476,23 @@ void TestPageLayout::emptyParagraphBetweenTablesKeepsItsLine() {
     auto row = [](const char* a, const char* b) {
         return QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl ") + a + "\\cell " + b + "\\cell\\row";
     };
-    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par " +
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par\\pard\\par " +
                            row("Rowone", "x") + row("Rowtwo", "y") + "\\pard\\par " + row("Rowthree", "z") +
                            "\\pard End\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
+    const PdfWord* top = find(pages[0], QStringLiteral("Top"));
     const PdfWord* one = find(pages[0], QStringLiteral("Rowone"));
     const PdfWord* two = find(pages[0], QStringLiteral("Rowtwo"));
     const PdfWord* three = find(pages[0], QStringLiteral("Rowthree"));
-    QVERIFY(one && two && three);
+    QVERIFY(top && one && two && three);
     // Rows of one table follow each other; the empty paragraph adds its line (about 13.8 pt).
     const double step = (two->boxMm.top() - one->boxMm.top()) * PtPerMm;
     const double across = (three->boxMm.top() - two->boxMm.top()) * PtPerMm;
     QVERIFY2(across - step > 11 && across - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(across)));
+    // An empty paragraph before the first table keeps its line too.
+    const double above = (one->boxMm.top() - top->boxMm.top()) * PtPerMm;
+    QVERIFY2(above - step > 11 && above - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(above)));
 }
 
 void TestPageLayout::listLabelsAsTheDocumentWritesThem() {

@@ -279,21 +279,17 @@ private:
         }
     }
 
-    // Qt's layout lets the table after an empty paragraph start where that paragraph's line
+    // Qt's layout lets a table after an empty paragraph start where that paragraph's line
     // does, so tables with one empty paragraph between them drew as one: the paragraph's
     // line goes into its space before instead.
     void keepEmptyParagraphsBetweenTables() {
         const QList<QTextFrame*> frames = m_doc->rootFrame()->childFrames();
         for (QTextFrame* frame : frames) {
-            QTextBlock block = m_doc->findBlock(frame->lastPosition());
             if (!qobject_cast<QTextTable*>(frame))
                 continue;
-            if (block.isValid() && m_doc->frameAt(block.position()) != m_doc->rootFrame())
-                block = block.next();
+            // The paragraph just before the table (after the one before it, if any).
+            const QTextBlock block = m_doc->findBlock(frame->firstPosition() - 1);
             if (!block.isValid() || block.length() != 1 || m_doc->frameAt(block.position()) != m_doc->rootFrame())
-                continue;
-            const QTextBlock next = block.next();
-            if (!next.isValid() || m_doc->frameAt(next.position()) == m_doc->rootFrame())
                 continue;
             QTextBlockFormat f = block.blockFormat();
             const QTextCharFormat cf = block.charFormat();
