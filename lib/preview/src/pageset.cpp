@@ -75,10 +75,15 @@ private:
 
 // A small laid-out document drawn on one page: a header, a footer or the page's footnotes
 // (with the short rule above them).
+struct BandTemplate;
 struct PageBand {
     std::shared_ptr<QTextDocument> doc;
     QPointF topLeftPx; // on the page, in layout pixels
     bool ruleAbove = false;
+    // A header or footer with page numbers is made for its page when the page is drawn, so a
+    // long document does not hold one small document per page: its template and numbers.
+    std::shared_ptr<const BandTemplate> numbered;
+    int numbers[4] = {}; // page, pages, pages of the section, the page numbers' style
 };
 
 // The leader of a tab (dots, hyphens, a line) filling the room the tab takes.
@@ -116,6 +121,22 @@ constexpr qreal kNoteRuleMm = 50.8;
 // Up to this many pages the text moves page by page to make room for each page's footnotes;
 // every move lays the rest of the document out again, so longer ones keep a fixed room.
 constexpr int kExactNotePages = 120;
+
+void layOutBand(QTextDocument* doc, const PageGeometry& g);
+
+// A header or footer read once: a copy is filled in for every page.
+struct BandTemplate {
+    std::unique_ptr<QTextDocument> doc; // as read, not laid out
+    QList<pagebands::PageField> fields;
+    PageGeometry geometry;
+
+    std::unique_ptr<QTextDocument> forPage(const int numbers[4]) const {
+        std::unique_ptr<QTextDocument> copy(doc->clone());
+        pagebands::fillPageFields(copy.get(), fields, numbers[0], numbers[1], numbers[2], numbers[3]);
+        layOutBand(copy.get(), geometry);
+        return copy;
+    }
+};
 
 void paintLeaders(const QList<TabLeader>& leaders, QPainter* painter, qreal scale) {
     painter->save();
@@ -170,7 +191,15 @@ void paintRules(const QList<PageRule>& rules, QPainter* painter, qreal scale) {
 }
 
 void paintBands(const QList<PageBand>& bands, QPainter* painter, qreal scale, qreal) {
-    for (const PageBand& band : bands) {
+    for (const PageBand& b : bands) {
+        PageBand band = b;
+        std::unique_ptr<QTextDocument> made;
+        if (!band.doc && band.numbered) {
+            made = band.numbered->forPage(band.numbers);
+            band.doc = std::shared_ptr<QTextDocument>(made.get(), [](QTextDocument*) {});
+        }
+        if (!band.doc)
+            continue;
         painter->save();
         painter->scale(scale, scale);
         painter->translate(band.topLeftPx);
@@ -955,9 +984,9 @@ void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QL
         ++pageCount[sectionOf[page - 1]];
     }
     struct Template {
-        std::unique_ptr<QTextDocument> doc;
-        QList<pagebands::PageField> fields;
-        std::shared_ptr<QTextDocument> shared; // laid out once when it has no fields
+        std::shared_ptr<BandTemplate> numbered; // with page numbers: made for each page
+        std::shared_ptr<QTextDocument> shared;  // without: laid out once
+        qreal heightPx = 0;
     };
     QHash<QByteArray, std::shared_ptr<Template>> templates;
     auto templateFor = [&](const QByteArray& group) -> std::shared_ptr<Template> {
@@ -965,12 +994,23 @@ void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QL
         if (it != templates.end())
             return *it;
         auto t = std::make_shared<Template>();
-        t->doc = pagebands::groupDocument(group, m_groups, m_words.styleSheet, m_doc->defaultFont());
-        if (t->doc) {
-            t->fields = pagebands::pageFields(t->doc.get());
-            if (t->fields.isEmpty()) {
-                t->shared = std::shared_ptr<QTextDocument>(std::move(t->doc));
+        std::unique_ptr<QTextDocument> doc =
+            pagebands::groupDocument(group, m_groups, m_words.styleSheet, m_doc->defaultFont());
+        if (doc) {
+            const QList<pagebands::PageField> fields = pagebands::pageFields(doc.get());
+            if (fields.isEmpty()) {
+                t->shared = std::shared_ptr<QTextDocument>(std::move(doc));
                 layOutBand(t->shared.get(), g);
+                t->heightPx = bandHeight(t->shared.get());
+            } else {
+                auto numbered = std::make_shared<BandTemplate>();
+                numbered->doc = std::move(doc);
+                numbered->fields = fields;
+                numbered->geometry = g;
+                // Its height with the largest numbers it will show.
+                const int largest[4] = {pages, pages, pages, 0};
+                t->heightPx = bandHeight(numbered->forPage(largest).get());
+                t->numbered = std::move(numbered);
             }
         }
         templates.insert(group, t);
@@ -989,16 +1029,9 @@ void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QL
             if (group.trimmed().isEmpty())
                 continue;
             const std::shared_ptr<Template> t = templateFor(group);
-            std::shared_ptr<QTextDocument> doc = t->shared;
-            if (!doc && t->doc) {
-                doc = std::shared_ptr<QTextDocument>(t->doc->clone());
-                pagebands::fillPageFields(doc.get(), t->fields, number, pages, pageCount[s],
-                                          section.pageNumberStyle);
-                layOutBand(doc.get(), g);
-            }
-            if (!doc)
+            if (!t->shared && !t->numbered)
                 continue;
-            const qreal height = bandHeight(doc.get());
+            const qreal height = t->heightPx;
             qreal top;
             if (band == pagebands::Header) {
                 // In the top margin: where the file puts it, but never over the text.
@@ -1009,7 +1042,14 @@ void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QL
             }
             if (bands->size() < page)
                 bands->resize(page);
-            (*bands)[page - 1].append({doc, QPointF(left, qMax(0.0, top)), false});
+            PageBand b{t->shared, QPointF(left, qMax(0.0, top)), false, t->numbered, {}};
+            if (t->numbered) {
+                b.numbers[0] = number;
+                b.numbers[1] = pages;
+                b.numbers[2] = pageCount[s];
+                b.numbers[3] = section.pageNumberStyle;
+            }
+            (*bands)[page - 1].append(b);
         }
     }
 }
