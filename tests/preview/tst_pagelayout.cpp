@@ -123,6 +123,8 @@ private slots:
     void endnotesAtTheEndOfTheirSection();
     void pageNumbersInTheSectionsStyle();
     void breaksAndHiddenTextFromTheFile();
+    void footnoteMarksInTheFilesStyle_data();
+    void footnoteMarksInTheFilesStyle();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -777,6 +779,48 @@ void TestPageLayout::breaksAndHiddenTextFromTheFile() {
     QVERIFY(text.waitForFinished(60000));
     const QByteArray all = text.readAllStandardOutput();
     QVERIFY(!all.contains("Secretnote") && !all.contains("Hiddenparagraph"));
+}
+
+void TestPageLayout::footnoteMarksInTheFilesStyle_data() {
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("arabic") << QByteArray("\\ftnnar") << QStringList{"1", "2", "3"};
+    QTest::newRow("from 4") << QByteArray("\\ftnstart4") << QStringList{"4", "5", "6"};
+    QTest::newRow("letters") << QByteArray("\\ftnnalc") << QStringList{"a", "b", "c"};
+    QTest::newRow("roman") << QByteArray("\\ftnnruc") << QStringList{"I", "II", "III"};
+    QTest::newRow("symbols") << QByteArray("\\ftnnchi") << QStringList{"*", "\u2020", "\u2021"};
+}
+
+void TestPageLayout::footnoteMarksInTheFilesStyle() {
+    // Three automatic footnotes; the mark in the text and the one before the note agree.
+    QFETCH(QByteArray, words);
+    QFETCH(QStringList, marks);
+    QTemporaryDir dir;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + words + "\\pard\\f0\\fs24 ";
+    for (int i = 1; i <= 3; ++i)
+        rtf += "Word" + QByteArray::number(i) + "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn}Note" +
+               QByteArray::number(i) + "}\\par ";
+    rtf += "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    // A word whose text is mark, on the line of w, just after it (or just before it).
+    auto marked = [&](const PdfWord* w, const QString& mark, bool after) {
+        for (const PdfWord& m : pages[0]) {
+            if (m.text != mark || qAbs(m.boxMm.top() - w->boxMm.top()) > 3)
+                continue;
+            const double gap = after ? m.boxMm.left() - w->boxMm.right() : w->boxMm.left() - m.boxMm.right();
+            if (gap > -0.5 && gap < 3)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const QString mark = marks[i - 1];
+        const PdfWord* word = find(pages[0], QStringLiteral("Word%1").arg(i));
+        const PdfWord* note = find(pages[0], QStringLiteral("Note%1").arg(i));
+        QVERIFY(word && note);
+        QVERIFY2(marked(word, mark, true) && marked(note, mark, false), qPrintable(mark + u' ' + pageText(pages[0])));
+    }
 }
 
 QTEST_MAIN(TestPageLayout)
