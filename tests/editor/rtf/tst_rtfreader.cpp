@@ -160,6 +160,7 @@ void TestRtfReader::text_data() {
     row("uc-restored-on-group-close.rtf", QStringLiteral("Čča"));
     row("u-negative-and-surrogates.rtf", QStringLiteral("\uF0B7\U0001F60A"));
     row("u-fallback-ended-by-brace.rtf", QStringLiteral("Čabc"));
+    row("u0-dropped.rtf", QStringLiteral("ABC")); // \u0 is no character, its fallback neither
     row("fcharset238.rtf", QStringLiteral("Ťažký kôň"));
     row("ansicpg1250-fcharset0.rtf", QStringLiteral("Ťažký"));
     row("fcharset204-cyrillic.rtf", QStringLiteral("é Мир"));

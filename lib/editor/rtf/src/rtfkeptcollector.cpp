@@ -155,7 +155,10 @@ void KeptCollector::setFontTable(std::string_view inside, int fontCount, int def
 void KeptCollector::setColourTable(std::string_view inside, int colourCount) {
     if (qsizetype(inside.size()) > MaxGroupBytes)
         return;
-    QByteArray entries = wholeGroups(inside).trimmed();
+    // Only the end is trimmed: what the table begins with is written back as it was.
+    QByteArray entries = wholeGroups(inside);
+    while (!entries.isEmpty() && QChar::isSpace(uchar(entries.back())))
+        entries.chop(1);
     // Entries the writer adds must start after a separator.
     if (!entries.isEmpty() && !entries.endsWith(';')) {
         entries += ';';

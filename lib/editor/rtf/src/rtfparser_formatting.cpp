@@ -205,7 +205,9 @@ void Parser::unicodeCharacter(const Token& t) {
     const bool inText = s.dest == Dest::Text;
     const auto unit = static_cast<char16_t>(param < 0 ? param + 65536 : param);
     // Font names are taken from their 8-bit form; elsewhere only shown text matters.
-    if (inText && plaintext::isStructural(unit)) {
+    if (unit == 0) {
+        // \u0 stands for nothing a document can hold (readers drop it); its fallback goes too.
+    } else if (inText && plaintext::isStructural(unit)) {
         // Written for a character the document would take for structure: a stand-in.
         s.ch.literal = unit;
         appendChar(QChar::ObjectReplacementCharacter);

@@ -303,8 +303,11 @@ void Parser::finishTables() {
             m_kept.setFontTable(m_data.substr(m_fontTableStart, end - m_fontTableStart), int(count),
                                 m_haveDefaultFont ? m_defaultFont : -1);
     } else if (st().dest == Dest::ColorTable && end >= m_colourTableStart) {
-        m_kept.setColourTable(m_data.substr(m_colourTableStart, end - m_colourTableStart),
-                              int(m_colours.size()));
+        // The blank that ended \colortbl is kept too, so the table is written back as it was.
+        std::size_t start = m_colourTableStart;
+        if (start > 0 && m_data[start - 1] == ' ')
+            --start;
+        m_kept.setColourTable(m_data.substr(start, end - start), int(m_colours.size()));
     }
 }
 

@@ -273,10 +273,8 @@ private:
         }
         if (m_bullets && m_symbolFont >= m_fontBase + int(m_fonts.size()))
             out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
-        out += "}\r\n{\\colortbl ";
-        const QByteArray& entries = m_groups.colourEntries;
-        out += m_keepTables && !entries.isEmpty() ? (entries.startsWith(' ') ? entries.mid(1) : entries)
-                                                  : QByteArray(";");
+        out += "}\r\n{\\colortbl";
+        out += m_keepTables && !m_groups.colourEntries.isEmpty() ? m_groups.colourEntries : QByteArray(" ;");
         for (const QRgb c : std::as_const(m_colors)) {
             out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
                    "\\blue" + QByteArray::number(qBlue(c)) + ';';
