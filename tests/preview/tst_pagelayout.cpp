@@ -514,7 +514,11 @@ void TestPageLayout::listLabelsAsTheDocumentWritesThem() {
         "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Seconditem\\par"
         "\\pard\\ls1\\ilvl1\\fi-360\\li1440{\\listtext 2.1.\\tab}Subitem\\par"
         "\\pard\\ls2\\fi-360\\li720{\\listtext 5.\\tab}Fiveitem\\par"
-        "\\pard\\ls2\\fi-360\\li720{\\listtext 6.\\tab}Sixitem\\par}";
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 6.\\tab}Sixitem\\par"
+        // Old-style numbering from 3.
+        "\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\fi-360\\li720 "
+        "Threeitem\\par{\\pntext 4.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}"
+        "Fouritem\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), Pages::OfThePreviewsCopy);
     QCOMPARE(pages.size(), 1);
     const struct {
@@ -525,7 +529,9 @@ void TestPageLayout::listLabelsAsTheDocumentWritesThem() {
                     {"2.", "Seconditem", 20 + 12.7},
                     {"2.1.", "Subitem", 20 + 25.4},
                     {"5.", "Fiveitem", 20 + 12.7},
-                    {"6.", "Sixitem", 20 + 12.7}};
+                    {"6.", "Sixitem", 20 + 12.7},
+                    {"3.", "Threeitem", 20 + 12.7},
+                    {"4.", "Fouritem", 20 + 12.7}};
     for (const auto& e : expected) {
         const PdfWord* text = find(pages[0], QLatin1String(e.text));
         QVERIFY2(text, e.text);

@@ -153,6 +153,8 @@ void Parser::labelParagraph() {
         }
     } else if (m_pnNumbered) {
         m_builder.setNumbering(0, m_pnLevel, m_pn);
+        if (m_pn.start != 1)
+            m_builder.setListLabel(m_pendingLabel.trimmed());
         m_pendingLabel.clear();
     }
     if (!m_pendingLabel.isEmpty()) {
