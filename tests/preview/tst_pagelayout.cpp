@@ -640,6 +640,10 @@ void TestPageLayout::cellPaddingFromTheFile() {
                            "\\trowd\\trgaph108\\cellx2000\\pard\\intbl Gapped\\cell\\row"
                            "\\trowd\\trgaph108\\clpadt28\\clpadft3\\cellx2000\\pard\\intbl Padded\\cell\\row"
                            "\\trowd\\trgaph108\\trpaddl28\\trpaddfl3\\cellx2000\\pard\\intbl Rowpadded\\cell\\row"
+                           // Without unit words (as some writers leave them out): twips.
+                           "\\trowd\\trgaph108\\clpadt28\\cellx2000\\pard\\intbl Nounit\\cell\\row"
+                           // A unit word of 0 says the padding is not given: the gap stands.
+                           "\\trowd\\trgaph108\\clpadt28\\clpadft0\\cellx2000\\pard\\intbl Nullunit\\cell\\row"
                            "\\pard End\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
@@ -650,6 +654,11 @@ void TestPageLayout::cellPaddingFromTheFile() {
     const double less = (gapped->boxMm.left() - padded->boxMm.left()) * PtPerMm;
     QVERIFY2(qAbs(less - 4.0) < 0.6, qPrintable(QString::number(less)));
     QVERIFY(qAbs(padded->boxMm.left() - rowPadded->boxMm.left()) < 0.2);
+    const PdfWord* noUnit = find(pages[0], QStringLiteral("Nounit"));
+    const PdfWord* nullUnit = find(pages[0], QStringLiteral("Nullunit"));
+    QVERIFY(noUnit && nullUnit);
+    QVERIFY(qAbs(padded->boxMm.left() - noUnit->boxMm.left()) < 0.2);
+    QVERIFY(qAbs(gapped->boxMm.left() - nullUnit->boxMm.left()) < 0.2);
     const double step = (padded->boxMm.top() - gapped->boxMm.top()) * PtPerMm;
     QVERIFY2(step > 12 && step < 15.5, qPrintable(QString::number(step)));
 }

@@ -82,10 +82,12 @@ void Parser::tableWord(Word w, const Token& t) {
         Padding& p = cell ? d.pending.padding : d.padding;
         // Written back as they came, with the cell's or row's other kept words.
         addWord(cell ? d.pending.kept : d.kept, t.text, has, param);
-        if (w == Word::ClPad || w == Word::TrPadd)
+        if (w == Word::ClPad || w == Word::TrPadd) {
             p.twips[s] = qBound(0, param, MaxIndentTwips);
-        else
-            p.set[s] = param == 3;
+            p.valued[s] = true;
+        } else {
+            p.none[s] = param == 0;
+        }
         return;
     }
     default:

@@ -250,10 +250,10 @@ QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d
     const int gap = d.gap >= 0 ? d.gap : DefaultGapTwips;
     for (int s = 0; s < 4; ++s) {
         const bool sideways = Side(s) == Side::Left || Side(s) == Side::Right;
-        const int twips = c.padding.set[s]   ? c.padding.twips[s]
-                          : d.padding.set[s] ? d.padding.twips[s]
-                          : sideways         ? gap
-                                             : 0;
+        const int twips = c.padding.counts(s)   ? c.padding.twips[s]
+                          : d.padding.counts(s) ? d.padding.twips[s]
+                          : sideways            ? gap
+                                                : 0;
         const double px = twips / TwipsPerPixel;
         switch (Side(s)) {
         case Side::Top:

@@ -48,10 +48,13 @@ QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b);
 
 enum class Side : unsigned char { Top, Left, Bottom, Right };
 
-// Cell padding in twips by Side, each with its unit word: it counts when that says twips.
+// Cell padding in twips by Side. A side counts once its value came, unless its unit word
+// says "none" (0); files that write no unit words mean twips.
 struct Padding {
     int twips[4] = {0, 0, 0, 0};
-    bool set[4] = {false, false, false, false};
+    bool valued[4] = {false, false, false, false};
+    bool none[4] = {false, false, false, false};
+    bool counts(int side) const { return valued[side] && !none[side]; }
 };
 
 struct CellDef {
