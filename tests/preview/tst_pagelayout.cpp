@@ -2,9 +2,13 @@
 // documents read from RTF, laid out for a 1200-dpi PDF printer and read back with pdftotext.
 
 #include "pdfwords.h"
+#include "previewfixtures.h"
+#include "textrecorder.h"
 
 #include "brimlox/documentio.h"
 #include "brimlox/pageset.h"
+#include "brimlox/paraformat.h"
+#include "brimlox/pageview.h"
 #include "brimlox/printerpagesink.h"
 #include "brimlox/richedit.h"
 #include "brimlox/rtfreader.h"
@@ -70,6 +74,19 @@ QList<QList<PdfWord>> printed(const QByteArray& rtf, const QString& pdf, Pages h
     return pdfWords(pdf);
 }
 
+// The words of every page of a document made here, laid out directly and printed to PDF.
+QList<QList<PdfWord>> printedDocument(std::unique_ptr<QTextDocument> doc, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), printer.resolution());
+    PrinterPageSink sink(&printer, QStringLiteral("Job"));
+    if (!pages.print(sink, 1, pages.pageCount(), 1).isEmpty())
+        return {};
+    return pdfWords(pdf);
+}
+
 const PdfWord* find(const QList<PdfWord>& words, const QString& text) {
     for (const PdfWord& w : words)
         if (w.text == text)
@@ -89,6 +106,25 @@ private slots:
     void tablesSpacingAndTabsOnPages();
     void longTableGoesOnToTheNextPage();
     void listNumbersRunOnAcrossPages();
+    void footnoteMarkBesideACentredCell();
+    void headersAndFootersWithPageNumbers();
+    void footnotesAtTheFootOfTheirPage();
+    void endnotesAfterTheTextInTheFilesNumbering();
+    void sectionBreakStartsANewPage();
+    void tablesFitTheTextWidth_data();
+    void tablesFitTheTextWidth();
+    void emptyParagraphBetweenTablesKeepsItsLine();
+    void listLabelsAsTheDocumentWritesThem();
+    void tabLeadersDrawn();
+    void previewDrawsWordsWhereThePdfHasThem();
+    void cellPaddingFromTheFile();
+    void paragraphBordersDrawn();
+    void hiddenTextLeftOffThePages();
+    void endnotesAtTheEndOfTheirSection();
+    void pageNumbersInTheSectionsStyle();
+    void breaksAndHiddenTextFromTheFile();
+    void footnoteMarksInTheFilesStyle_data();
+    void footnoteMarksInTheFilesStyle();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -274,6 +310,532 @@ void TestPageLayout::listNumbersRunOnAcrossPages() {
         }
     }
     QCOMPARE(expected, Items + 1);
+}
+
+void TestPageLayout::footnoteMarkBesideACentredCell() {
+    // A vertically centred cell whose text wraps starts lower than the cell after it; the
+    // pages must still be laid out at the printer's resolution and the mark drawn small.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1 Text{\\super\\chftn}{\\footnote\\chftn Note.}\\par \\trowd\\cellx1051"
+                           "\\clvertalc\\cellx2147\\cellx2853\\intbl x\\cell\\intbl y\\cell\\intbl Poet\\cell\\row"
+                           "\\pard tail\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(!pages.isEmpty());
+    const PdfWord* text = find(pages[0], QStringLiteral("Text"));
+    const PdfWord* mark = find(pages[0], QStringLiteral("1"));
+    QVERIFY(text && mark);
+    QVERIFY2(mark->boxMm.height() < text->boxMm.height(),
+             qPrintable(QStringLiteral("%1 %2").arg(mark->boxMm.height()).arg(text->boxMm.height())));
+    // It stands just after the word, raised.
+    QVERIFY(qAbs(mark->boxMm.left() - text->boxMm.right()) < 1.0);
+    QVERIFY(mark->boxMm.top() <= text->boxMm.top() + 0.5);
+}
+
+namespace {
+
+QByteArray bodyLines(int count, const char* word = "Body") {
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += QByteArray(word) + QByteArray::number(i) + " text\\par ";
+    return body;
+}
+
+QString pageText(const QList<PdfWord>& words) {
+    QStringList list;
+    for (const PdfWord& w : words)
+        list << w.text;
+    return list.join(u' ');
+}
+
+} // namespace
+
+void TestPageLayout::headersAndFootersWithPageNumbers() {
+    // Three pages; the first has a header of its own (\titlepg), the others count pages.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\titlepg"
+                           "{\\headerf\\pard Letterhead\\par}"
+                           "{\\header\\pard Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 9}} von "
+                           "{\\field{\\*\\fldinst NUMPAGES \\\\* MERGEFORMAT}{\\fldrslt 9}}\\par}"
+                           "{\\footer\\pard Footline\\par}{\\footerf\\pard Footline\\par}"
+                           "\\pard\\f0\\fs24 " +
+                           bodyLines(130) + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 3);
+    const double textTop = 25.4, textBottom = 297 - 25.4;
+    for (int i = 0; i < 3; ++i) {
+        const QString text = pageText(pages[i]);
+        const PdfWord* head = find(pages[i], i == 0 ? QStringLiteral("Letterhead") : QStringLiteral("Seite"));
+        const PdfWord* foot = find(pages[i], QStringLiteral("Footline"));
+        QVERIFY2(head && foot, qPrintable(text));
+        // In the margins: the header above the text, the footer below it.
+        QVERIFY2(head->boxMm.bottom() <= textTop + 0.5 && head->boxMm.top() > 5, qPrintable(text));
+        QVERIFY2(foot->boxMm.top() >= textBottom - 0.5 && foot->boxMm.bottom() < 292, qPrintable(text));
+        if (i == 0)
+            QVERIFY2(!text.contains(QLatin1String("Seite")), qPrintable(text));
+        else
+            QVERIFY2(text.contains(QStringLiteral("Seite %1 von 3").arg(i + 1)), qPrintable(text));
+        // The body's words stay between the margins.
+        for (const PdfWord& w : pages[i])
+            if (w.text.startsWith(QLatin1String("Body")))
+                QVERIFY(w.boxMm.top() >= textTop - 0.5 && w.boxMm.bottom() <= textBottom + 0.5);
+    }
+}
+
+void TestPageLayout::footnotesAtTheFootOfTheirPage() {
+    // A footnote whose mark is on the second page; the first page is full of text.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 " + bodyLines(60) +
+                           "Marked{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Notetext here.}\\par " +
+                           bodyLines(30, "After") + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(pages.size() >= 2);
+    int page = -1;
+    for (int i = 0; i < pages.size(); ++i)
+        if (find(pages[i], QStringLiteral("Marked")))
+            page = i;
+    QVERIFY(page >= 0);
+    const PdfWord* note = find(pages[page], QStringLiteral("Notetext"));
+    QVERIFY2(note, qPrintable(pageText(pages[page])));
+    QVERIFY(note->boxMm.bottom() <= 297 - 25.4 + 0.5);
+    // Below every line of the body on its page, and the mark in it is small.
+    for (const PdfWord& w : pages[page])
+        if (w.text.startsWith(QLatin1String("Body")) || w.text.startsWith(QLatin1String("After")))
+            QVERIFY2(w.boxMm.bottom() < note->boxMm.top() - 2, qPrintable(w.text));
+    for (const PdfWord& w : pages[page])
+        if (w.text == QLatin1String("1"))
+            QVERIFY(w.boxMm.height() < note->boxMm.height());
+    // Nowhere else.
+    for (int i = 0; i < pages.size(); ++i)
+        if (i != page)
+            QVERIFY(!find(pages[i], QStringLiteral("Notetext")));
+}
+
+void TestPageLayout::endnotesAfterTheTextInTheFilesNumbering() {
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fet2\\aftnnauc\\pard\\f0\\fs24 "
+                           "First{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endone.}\\par "
+                           "Second{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Endtwo.}\\par "
+                           "Last line\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(!pages.isEmpty());
+    const QString text = pageText(pages.last());
+    // Each note begins with its mark in the file's numbering (capital letters).
+    for (const auto& [label, first] : {std::pair(QStringLiteral("A"), QStringLiteral("Endone.")),
+                                       std::pair(QStringLiteral("B"), QStringLiteral("Endtwo."))}) {
+        const PdfWord* note = find(pages.last(), first);
+        QVERIFY2(note, qPrintable(text));
+        bool labelled = false;
+        for (const PdfWord& w : pages.last())
+            labelled = labelled || (w.text == label && qAbs(w.boxMm.top() - note->boxMm.top()) < 3 &&
+                                    w.boxMm.right() <= note->boxMm.left() + 0.5 &&
+                                    w.boxMm.right() > note->boxMm.left() - 5);
+        QVERIFY2(labelled, qPrintable(label + u' ' + text));
+    }
+    const PdfWord* last = find(pages.last(), QStringLiteral("Last"));
+    const PdfWord* one = find(pages.last(), QStringLiteral("Endone."));
+    QVERIFY(last && one && one->boxMm.top() > last->boxMm.bottom());
+}
+
+void TestPageLayout::sectionBreakStartsANewPage() {
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 One\\par\\sect"
+                           "\\sectd\\pard Two\\par\\sect\\sectd\\sbknone\\pard Three\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(find(pages[0], QStringLiteral("One")) && !find(pages[0], QStringLiteral("Two")));
+    QVERIFY(find(pages[1], QStringLiteral("Two")) && find(pages[1], QStringLiteral("Three")));
+}
+
+void TestPageLayout::tablesFitTheTextWidth_data() {
+    QTest::addColumn<QByteArray>("table");
+    // Written for wider paper: 8 inches of columns where 170 mm of text width remain.
+    QTest::newRow("wide table") << QByteArray("\\trowd\\cellx2880\\cellx5760\\cellx8640\\cellx11520"
+                                              "\\pard\\intbl Alpha\\cell Beta\\cell Gamma\\cell Lastcol\\cell\\row");
+    // A nested table of 6 inches in a cell of 3 inches, beside another 3-inch cell.
+    QTest::newRow("nested table") << QByteArray(
+        "\\trowd\\cellx4320\\cellx8640\\pard\\intbl Alpha\\par"
+        "\\pard\\intbl\\itap2 Beta\\nestcell Gamma\\nestcell Inner\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx2880\\cellx5760\\cellx8640\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\itap1\\cell Lastcol\\cell\\row");
+}
+
+void TestPageLayout::tablesFitTheTextWidth() {
+    QFETCH(QByteArray, table);
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before\\par " + table +
+                           "\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const double right = 210 - 20 + 0.5;
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(w.boxMm.right() <= right, qPrintable(w.text + u' ' + QString::number(w.boxMm.right())));
+    for (const char* word : {"Alpha", "Beta", "Gamma", "Lastcol"})
+        QVERIFY2(find(pages[0], QLatin1String(word)), word);
+}
+
+void TestPageLayout::emptyParagraphBetweenTablesKeepsItsLine() {
+    QTemporaryDir dir;
+    auto row = [](const char* a, const char* b) {
+        return QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl ") + a + "\\cell " + b + "\\cell\\row";
+    };
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par\\pard\\par " +
+                           row("Rowone", "x") + row("Rowtwo", "y") + "\\pard\\par " + row("Rowthree", "z") +
+                           "\\pard End\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* top = find(pages[0], QStringLiteral("Top"));
+    const PdfWord* one = find(pages[0], QStringLiteral("Rowone"));
+    const PdfWord* two = find(pages[0], QStringLiteral("Rowtwo"));
+    const PdfWord* three = find(pages[0], QStringLiteral("Rowthree"));
+    QVERIFY(top && one && two && three);
+    // Rows of one table follow each other; the empty paragraph adds its line (about 13.8 pt).
+    const double step = (two->boxMm.top() - one->boxMm.top()) * PtPerMm;
+    const double across = (three->boxMm.top() - two->boxMm.top()) * PtPerMm;
+    QVERIFY2(across - step > 11 && across - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(across)));
+    // An empty paragraph before the first table keeps its line too.
+    const double above = (one->boxMm.top() - top->boxMm.top()) * PtPerMm;
+    QVERIFY2(above - step > 11 && above - step < 17, qPrintable(QStringLiteral("%1 %2").arg(step).arg(above)));
+}
+
+void TestPageLayout::listLabelsAsTheDocumentWritesThem() {
+    // A two-level list whose second level shows both numbers, and a list that starts at 5;
+    // the preview prints from its copy of the editor's document.
+    QTemporaryDir dir;
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}"
+        "{\\levelnumbers\\'01\\'03;}\\fi-360\\li1440}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24{\\listtext 1.\\tab}Firstitem\\par"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Seconditem\\par"
+        "\\pard\\ls1\\ilvl1\\fi-360\\li1440{\\listtext 2.1.\\tab}Subitem\\par"
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 5.\\tab}Fiveitem\\par"
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 6.\\tab}Sixitem\\par"
+        // Old-style numbering from 3.
+        "\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}\\fi-360\\li720 "
+        "Threeitem\\par{\\pntext 4.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}"
+        "Fouritem\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), Pages::OfThePreviewsCopy);
+    QCOMPARE(pages.size(), 1);
+    const struct {
+        const char* label;
+        const char* text;
+        double textLeftMm; // where the text stands: the hanging indent
+    } expected[] = {{"1.", "Firstitem", 20 + 12.7},
+                    {"2.", "Seconditem", 20 + 12.7},
+                    {"2.1.", "Subitem", 20 + 25.4},
+                    {"5.", "Fiveitem", 20 + 12.7},
+                    {"6.", "Sixitem", 20 + 12.7},
+                    {"3.", "Threeitem", 20 + 12.7},
+                    {"4.", "Fouritem", 20 + 12.7}};
+    for (const auto& e : expected) {
+        const PdfWord* text = find(pages[0], QLatin1String(e.text));
+        QVERIFY2(text, e.text);
+        QVERIFY2(qAbs(text->boxMm.left() - e.textLeftMm) < 1.0, e.text);
+        bool labelled = false;
+        for (const PdfWord& w : pages[0])
+            labelled = labelled || (w.text == QLatin1String(e.label) && qAbs(w.boxMm.top() - text->boxMm.top()) < 1 &&
+                                    w.boxMm.right() < text->boxMm.left());
+        QVERIFY2(labelled, qPrintable(QLatin1String(e.label) + u' ' + pageText(pages[0])));
+    }
+}
+
+void TestPageLayout::tabLeadersDrawn() {
+    // A table of contents line: dots lead to a right tab at 6.25 inches; a plain tab has none.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\tldot\\tqr\\tx9000\\f0\\fs24 "
+                           "Chapter\\tab 12\\par\\pard\\tx2880 Plain\\tab Tabbed\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* chapter = find(pages[0], QStringLiteral("Chapter"));
+    const PdfWord* number = find(pages[0], QStringLiteral("12"));
+    QVERIFY(chapter && number);
+    const PdfWord* dots = nullptr;
+    int dotWords = 0;
+    for (const PdfWord& w : pages[0]) {
+        if (!w.text.isEmpty() && w.text.count(u'.') == w.text.size()) {
+            dots = &w;
+            ++dotWords;
+        }
+    }
+    QCOMPARE(dotWords, 1);
+    // Between the two, on their line, filling most of the room.
+    QVERIFY(dots->boxMm.left() >= chapter->boxMm.right() && dots->boxMm.right() <= number->boxMm.left());
+    QVERIFY(qAbs(dots->boxMm.top() - chapter->boxMm.top()) < 1);
+    QVERIFY(dots->boxMm.width() > 0.9 * (number->boxMm.left() - chapter->boxMm.right()) - 3);
+}
+
+void TestPageLayout::previewDrawsWordsWhereThePdfHasThem() {
+    // A page with a header, a footer, a footnote, a table and tab leaders: the page view's
+    // own drawing and the PDF put every run of text at the same place on the page.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                           "{\\header\\pard\\qc\\f1 Headword {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+                           "{\\footer\\pard\\qr Footword\\par}\\pard\\f0\\fs24 Opening words{\\super\\chftn}"
+                           "{\\footnote\\pard{\\super\\chftn}Noteword here.}\\par"
+                           "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Cellone\\cell\\b Celltwo\\b0\\cell\\row"
+                           "\\pard\\tldot\\tqr\\tx9000 Contents\\tab 7\\par\\pard\\fs32 Bigword\\fs24  small\\par}";
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const auto pages = printed(rtf, pdf, Pages::OfThePreviewsCopy);
+    QCOMPARE(pages.size(), 1);
+
+    // The preview, as the program shows it: the editor's document laid out for the printer.
+    auto doc = std::make_unique<TextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    QVERIFY(documentio::loadFile(pdf + QStringLiteral(".rtf"), false, doc.get()).isEmpty());
+    PageView view;
+    view.resize(1000, 1300);
+    view.setZoom(100);
+    QPrinter printer(QPrinter::HighResolution);
+    view.layoutDocument(*doc, printer.resolution());
+    RecordingDevice device(view.viewport()->size());
+    view.viewport()->render(&device);
+    const QPoint origin = view.pageOrigin();
+    const qreal pxPerMm = view.pageSizePx().width() / view.pageWidthMm();
+
+    int matched = 0;
+    QStringList seen;
+    for (const TextRecorder::Run& run : device.runs()) {
+        // A run that starts with a blank starts before its first word: only runs that start
+        // with their word are compared.
+        const QString first = run.text.section(u' ', 0, 0);
+        if (first.trimmed().isEmpty() || first != first.trimmed())
+            continue;
+        const QPointF atMm = (run.at - QPointF(origin)) / pxPerMm;
+        // The PDF's word of that text nearest to it: its left edge and its baseline (a box's
+        // bottom lies a descent below the baseline, under 1.5 mm for these sizes).
+        const PdfWord* best = nullptr;
+        qreal bestDistance = 1e9;
+        for (const PdfWord& w : pages[0]) {
+            if (!w.text.startsWith(first) && !first.startsWith(w.text))
+                continue;
+            const qreal d = QLineF(atMm, QPointF(w.boxMm.left(), w.boxMm.bottom())).length();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &w;
+            }
+        }
+        QVERIFY2(best, qPrintable(first));
+        QVERIFY2(qAbs(best->boxMm.left() - atMm.x()) < 0.5, qPrintable(first));
+        QVERIFY2(best->boxMm.bottom() - atMm.y() > -0.3 && best->boxMm.bottom() - atMm.y() < 1.5, qPrintable(first));
+        seen << first;
+        ++matched;
+    }
+    for (const char* word : {"Headword", "Footword", "Noteword", "Cellone", "Celltwo", "Contents", "Bigword"})
+        QVERIFY2(seen.contains(QLatin1String(word)), qPrintable(seen.join(u' ')));
+}
+
+void TestPageLayout::cellPaddingFromTheFile() {
+    // Three rows of one column: the row's gap (5.4 pt at the sides), the cell's own left
+    // padding of 1.4 pt (Word writes it as \clpadt), and the row's of 1.4 pt (\trpaddl).
+    // Rows have no padding above and below unless the file gives it.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Top\\par"
+                           "\\trowd\\trgaph108\\cellx2000\\pard\\intbl Gapped\\cell\\row"
+                           "\\trowd\\trgaph108\\clpadt28\\clpadft3\\cellx2000\\pard\\intbl Padded\\cell\\row"
+                           "\\trowd\\trgaph108\\trpaddl28\\trpaddfl3\\cellx2000\\pard\\intbl Rowpadded\\cell\\row"
+                           // Without unit words (as some writers leave them out): twips.
+                           "\\trowd\\trgaph108\\clpadt28\\cellx2000\\pard\\intbl Nounit\\cell\\row"
+                           // A unit word of 0 says the padding is not given: the gap stands.
+                           "\\trowd\\trgaph108\\clpadt28\\clpadft0\\cellx2000\\pard\\intbl Nullunit\\cell\\row"
+                           "\\pard End\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* gapped = find(pages[0], QStringLiteral("Gapped"));
+    const PdfWord* padded = find(pages[0], QStringLiteral("Padded"));
+    const PdfWord* rowPadded = find(pages[0], QStringLiteral("Rowpadded"));
+    QVERIFY(gapped && padded && rowPadded);
+    const double less = (gapped->boxMm.left() - padded->boxMm.left()) * PtPerMm;
+    QVERIFY2(qAbs(less - 4.0) < 0.6, qPrintable(QString::number(less)));
+    QVERIFY(qAbs(padded->boxMm.left() - rowPadded->boxMm.left()) < 0.2);
+    const PdfWord* noUnit = find(pages[0], QStringLiteral("Nounit"));
+    const PdfWord* nullUnit = find(pages[0], QStringLiteral("Nullunit"));
+    QVERIFY(noUnit && nullUnit);
+    QVERIFY(qAbs(padded->boxMm.left() - noUnit->boxMm.left()) < 0.2);
+    QVERIFY(qAbs(gapped->boxMm.left() - nullUnit->boxMm.left()) < 0.2);
+    const double step = (padded->boxMm.top() - gapped->boxMm.top()) * PtPerMm;
+    QVERIFY2(step > 12 && step < 15.5, qPrintable(QString::number(step)));
+}
+
+void TestPageLayout::paragraphBordersDrawn() {
+    // A boxed paragraph, a paragraph with a line below it, and a plain one, as the reader
+    // keeps their border words.
+    using paraformat::ParaKeptWords;
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    doc->setDefaultFont(font);
+    QTextCursor c(doc.get());
+    QTextBlockFormat boxed;
+    boxed.setProperty(ParaKeptWords, QByteArray("\\box\\brdrs\\brdrw10\\brsp40"));
+    QTextBlockFormat underlined;
+    underlined.setTopMargin(40);
+    underlined.setProperty(ParaKeptWords, QByteArray("\\qc\\brdrb\\brdrdb\\brdrw15"));
+    QTextBlockFormat plain;
+    plain.setTopMargin(40);
+    c.setBlockFormat(boxed);
+    c.insertText(QStringLiteral("Boxed"));
+    c.insertBlock(underlined);
+    c.insertText(QStringLiteral("Underlined"));
+    c.insertBlock(plain);
+    c.insertText(QStringLiteral("Plain"));
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), 600);
+    RecordingSink sink;
+    QVERIFY(pages.print(sink, 1, 1, 1).isEmpty());
+    const QImage& page = sink.lastImage;
+    const qreal k = RecordingSink::kPxPerMm;
+    // Dark pixels in a row across the text width (20 mm to 190 mm), counted per row.
+    auto darkRows = [&](qreal fromMm, qreal toMm) {
+        int rows = 0;
+        for (int y = int(fromMm * k); y <= int(toMm * k); ++y) {
+            int dark = 0;
+            for (int x = int(25 * k); x < int(185 * k); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+            rows += dark > 150 * k;
+        }
+        return rows;
+    };
+    auto darkColumn = [&](qreal xMm, qreal fromMm, qreal toMm) {
+        int dark = 0;
+        for (int x = int((xMm - 1.5) * k); x <= int((xMm + 1.5) * k); ++x)
+            for (int y = int(fromMm * k); y <= int(toMm * k); ++y)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    // The box: lines above and below the first line, at both sides of the text.
+    QVERIFY2(darkRows(23, 26) >= 1, "top of the box");
+    QVERIFY2(darkRows(29, 33) >= 1, "bottom of the box");
+    QVERIFY(darkColumn(20 - 0.7, 26, 29) > 0);
+    QVERIFY(darkColumn(190 + 0.7, 26, 29) > 0);
+    // The double line below the second paragraph (its text is about 36 mm to 41 mm down).
+    QVERIFY2(darkRows(38, 48) >= 2, "double line");
+    // Nothing across the page near the plain paragraph.
+    QCOMPARE(darkRows(52, 70), 0);
+}
+
+void TestPageLayout::hiddenTextLeftOffThePages() {
+    // Hidden runs as the reader marks them (\v): in the middle of a line, a whole paragraph,
+    // and the last run of the document.
+    using paraformat::CharHidden;
+    QTemporaryDir dir;
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    QTextCharFormat shown;
+    QTextCharFormat hidden;
+    hidden.setProperty(CharHidden, true);
+    c.insertText(QStringLiteral("Visible "), shown);
+    c.insertText(QStringLiteral("Secretword "), hidden);
+    c.insertText(QStringLiteral("again"), shown);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Hiddenline"), hidden);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Last "), shown);
+    c.insertText(QStringLiteral("Tailsecret"), hidden);
+    const auto pages = printedDocument(std::move(doc), dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QCOMPARE(text, QStringLiteral("Visible again Last"));
+}
+
+void TestPageLayout::endnotesAtTheEndOfTheirSection() {
+    // \aendnotes: each section's endnotes close that section, before the break to the next.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\aendnotes\\pard\\f0\\fs24 "
+                           "Alpha{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Noteone.}\\par\\sect"
+                           "\\sectd\\pard Beta{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Notetwo.}\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const PdfWord* alpha = find(pages[0], QStringLiteral("Alpha"));
+    const PdfWord* one = find(pages[0], QStringLiteral("Noteone."));
+    QVERIFY2(alpha && one && one->boxMm.top() > alpha->boxMm.bottom(), qPrintable(pageText(pages[0])));
+    QVERIFY2(find(pages[1], QStringLiteral("Beta")) && find(pages[1], QStringLiteral("Notetwo.")),
+             qPrintable(pageText(pages[1])));
+    QVERIFY(!find(pages[0], QStringLiteral("Notetwo.")));
+}
+
+void TestPageLayout::pageNumbersInTheSectionsStyle() {
+    // Numbers restart at 3 in capital roman; a field's own switch wins over the section's style.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pgnrestart\\pgnstarts3\\pgnucrm"
+                           "{\\header\\pard Sheet {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+                           "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}} "
+                           "{\\field{\\*\\fldinst PAGE \\\\* alphabetic}{\\fldrslt a}}\\par}"
+                           "\\pard\\f0\\fs24 " +
+                           bodyLines(60) + "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pageText(pages[0]).startsWith(QLatin1String("Sheet III of 2 c")), qPrintable(pageText(pages[0])));
+    QVERIFY2(pageText(pages[1]).startsWith(QLatin1String("Sheet IV of 2 d")), qPrintable(pageText(pages[1])));
+}
+
+void TestPageLayout::breaksAndHiddenTextFromTheFile() {
+    // A letter's second page after \page, a paragraph that starts its own page (\pagebb), and
+    // hidden text (\v) that stays in the file but not on paper.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Dear reader,"
+                           "{\\v Secretnote} first page.\\par\\page Second page.\\par"
+                           "\\pard\\pagebb Third page.\\par\\pard {\\v Hiddenparagraph}\\par Visible end.\\par}";
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const auto pages = printed(rtf, pdf);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pageText(pages[0]), QStringLiteral("Dear reader, first page."));
+    QCOMPARE(pageText(pages[1]), QStringLiteral("Second page."));
+    QCOMPARE(pageText(pages[2]), QStringLiteral("Third page. Visible end."));
+    // What pdftotext reads of the whole file.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QByteArray all = text.readAllStandardOutput();
+    QVERIFY(!all.contains("Secretnote") && !all.contains("Hiddenparagraph"));
+}
+
+void TestPageLayout::footnoteMarksInTheFilesStyle_data() {
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("arabic") << QByteArray("\\ftnnar") << QStringList{"1", "2", "3"};
+    QTest::newRow("from 4") << QByteArray("\\ftnstart4") << QStringList{"4", "5", "6"};
+    QTest::newRow("letters") << QByteArray("\\ftnnalc") << QStringList{"a", "b", "c"};
+    QTest::newRow("roman") << QByteArray("\\ftnnruc") << QStringList{"I", "II", "III"};
+    QTest::newRow("symbols") << QByteArray("\\ftnnchi") << QStringList{"*", "\u2020", "\u2021"};
+}
+
+void TestPageLayout::footnoteMarksInTheFilesStyle() {
+    // Three automatic footnotes; the mark in the text and the one before the note agree.
+    QFETCH(QByteArray, words);
+    QFETCH(QStringList, marks);
+    QTemporaryDir dir;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + words + "\\pard\\f0\\fs24 ";
+    for (int i = 1; i <= 3; ++i)
+        rtf += "Word" + QByteArray::number(i) + "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn}Note" +
+               QByteArray::number(i) + "}\\par ";
+    rtf += "}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    // A word whose text is mark, on the line of w, just after it (or just before it).
+    auto marked = [&](const PdfWord* w, const QString& mark, bool after) {
+        for (const PdfWord& m : pages[0]) {
+            if (m.text != mark || qAbs(m.boxMm.top() - w->boxMm.top()) > 3)
+                continue;
+            const double gap = after ? m.boxMm.left() - w->boxMm.right() : w->boxMm.left() - m.boxMm.right();
+            if (gap > -0.5 && gap < 3)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const QString mark = marks[i - 1];
+        const PdfWord* word = find(pages[0], QStringLiteral("Word%1").arg(i));
+        const PdfWord* note = find(pages[0], QStringLiteral("Note%1").arg(i));
+        QVERIFY(word && note);
+        QVERIFY2(marked(word, mark, true) && marked(note, mark, false), qPrintable(mark + u' ' + pageText(pages[0])));
+    }
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -2,18 +2,25 @@
 
 #include "brimlox/keptcontent.h"
 #include "brimlox/pagesink.h"
+#include "brimlox/paraformat.h"
 #include "brimlox/textdocument.h"
 
 #include "blockscaling.h"
+#include "pagebands.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <climits>
 
 namespace brimlox {
@@ -66,16 +73,998 @@ private:
     QSize m_size;
 };
 
+// A small laid-out document drawn on one page: a header, a footer or the page's footnotes
+// (with the short rule above them).
+struct BandTemplate;
+struct PageBand {
+    std::shared_ptr<QTextDocument> doc;
+    QPointF topLeftPx; // on the page, in layout pixels
+    bool ruleAbove = false;
+    // A header or footer with page numbers is made for its page when the page is drawn, so a
+    // long document does not hold one small document per page: its template and numbers.
+    std::shared_ptr<const BandTemplate> numbered;
+    int numbers[4] = {}; // page, pages, pages of the section, the page numbers' style
+};
+
+// The leader of a tab (dots, hyphens, a line) filling the room the tab takes.
+struct TabLeader {
+    QPointF baselinePx; // where the tab starts, on its line's baseline, in page layout pixels
+    qreal widthPx = 0;
+    QFont font; // resolved for the layout's device
+    QColor color;
+    int kind = 1; // as paraformat::TabLeaders
+};
+
+// A line of a paragraph's border, on one page.
+struct PageRule {
+    QLineF line; // in page layout pixels
+    qreal widthPx = 1;
+    QColor color = Qt::black;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool twice = false; // a double line: two thin ones
+};
+
+struct PageGeometry {
+    LayoutDevice* device = nullptr;
+    int dpi = 96;
+    QSizeF pagePx;
+    QMarginsF marginsMm;
+    qreal pxPerMm() const { return dpi / kMmPerInch; }
+    qreal textWidthPx() const { return pagePx.width() - (marginsMm.left() + marginsMm.right()) * pxPerMm(); }
+    qreal textTopPx() const { return marginsMm.top() * pxPerMm(); }
+    qreal textBottomPx() const { return pagePx.height() - marginsMm.bottom() * pxPerMm(); }
+};
+
+// Space between the body and the footnotes, the rule drawn in it, and its length.
+constexpr qreal kNoteGapPt = 12.0;
+constexpr qreal kNoteRuleMm = 50.8;
+// Up to this many pages the text moves page by page to make room for each page's footnotes;
+// every move lays the rest of the document out again, so longer ones keep a fixed room.
+constexpr int kExactNotePages = 120;
+
+void layOutBand(QTextDocument* doc, const PageGeometry& g);
+
+// A header or footer read once: a copy is filled in for every page.
+struct BandTemplate {
+    std::unique_ptr<QTextDocument> doc; // as read, not laid out
+    QList<pagebands::PageField> fields;
+    PageGeometry geometry;
+
+    std::unique_ptr<QTextDocument> forPage(const int numbers[4]) const {
+        std::unique_ptr<QTextDocument> copy(doc->clone());
+        pagebands::fillPageFields(copy.get(), fields, numbers[0], numbers[1], numbers[2], numbers[3]);
+        layOutBand(copy.get(), geometry);
+        return copy;
+    }
+};
+
+void paintLeaders(const QList<TabLeader>& leaders, QPainter* painter, qreal scale) {
+    painter->save();
+    painter->scale(scale, scale);
+    for (const TabLeader& l : leaders) {
+        painter->setPen(l.color);
+        if (l.kind == 4) { // a thick line
+            QPen pen(l.color);
+            pen.setWidthF(QFontMetricsF(l.font).lineWidth() * 2);
+            painter->setPen(pen);
+            painter->drawLine(l.baselinePx, l.baselinePx + QPointF(l.widthPx, 0));
+            continue;
+        }
+        static const char16_t glyphs[] = {u'.', u'.', u'-', u'_', u'_', u'=', u'\u00b7'};
+        const QChar glyph(glyphs[qBound(1, l.kind, 6)]);
+        painter->setFont(l.font);
+        const QFontMetricsF fm(l.font, painter->device());
+        const qreal advance = QFontMetricsF(l.font).horizontalAdvance(glyph);
+        if (advance <= 0)
+            continue;
+        // Whole glyphs, ending a little before the text the tab leads to.
+        const int count = int((l.widthPx - advance / 2) / advance);
+        if (count <= 0)
+            continue;
+        painter->drawText(QPointF(l.baselinePx.x() + l.widthPx - advance / 2 - count * advance, l.baselinePx.y()),
+                          QString(count, glyph));
+    }
+    painter->restore();
+}
+
+void paintRules(const QList<PageRule>& rules, QPainter* painter, qreal scale) {
+    painter->save();
+    painter->scale(scale, scale);
+    for (const PageRule& r : rules) {
+        QPen pen(r.color);
+        pen.setStyle(r.style);
+        pen.setCapStyle(Qt::FlatCap);
+        if (!r.twice) {
+            pen.setWidthF(r.widthPx);
+            painter->setPen(pen);
+            painter->drawLine(r.line);
+            continue;
+        }
+        // Two lines of the width, their own width apart.
+        pen.setWidthF(r.widthPx);
+        painter->setPen(pen);
+        const QPointF d = r.line.dx() == 0 ? QPointF(r.widthPx, 0) : QPointF(0, r.widthPx);
+        painter->drawLine(r.line.translated(-d));
+        painter->drawLine(r.line.translated(d));
+    }
+    painter->restore();
+}
+
+void paintBands(const QList<PageBand>& bands, QPainter* painter, qreal scale, qreal) {
+    for (const PageBand& b : bands) {
+        PageBand band = b;
+        std::unique_ptr<QTextDocument> made;
+        if (!band.doc && band.numbered) {
+            made = band.numbered->forPage(band.numbers);
+            band.doc = std::shared_ptr<QTextDocument>(made.get(), [](QTextDocument*) {});
+        }
+        if (!band.doc)
+            continue;
+        painter->save();
+        painter->scale(scale, scale);
+        painter->translate(band.topLeftPx);
+        if (band.ruleAbove) {
+            const qreal pxPerPt = band.doc->documentLayout()->paintDevice()->logicalDpiY() / 72.0;
+            QPen pen(Qt::black);
+            pen.setWidthF(0.5 * pxPerPt);
+            painter->setPen(pen);
+            const qreal y = -kNoteGapPt / 2 * pxPerPt;
+            painter->drawLine(QPointF(0, y), QPointF(kNoteRuleMm / kMmPerInch * 72 * pxPerPt, y));
+        }
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        const QSizeF size = band.doc->documentLayout()->documentSize();
+        ctx.clip = QRectF(QPointF(0, 0), size);
+        band.doc->documentLayout()->draw(painter, ctx);
+        painter->restore();
+    }
+}
+
+// Lays out a small document for the page's device, as wide as the text.
+void layOutBand(QTextDocument* doc, const PageGeometry& g) {
+    doc->setUndoRedoEnabled(false);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setPadding(0);
+    frame.setBorder(0);
+    doc->rootFrame()->setFrameFormat(frame);
+    kept::install(doc);
+    scaleBlockLengths(doc, g.dpi / kDocumentDpi);
+    doc->documentLayout()->setPaintDevice(g.device);
+    doc->setTextWidth(g.textWidthPx());
+}
+
+qreal bandHeight(QTextDocument* doc) {
+    return doc->documentLayout()->documentSize().height();
+}
+
+// Builds what the pages draw besides the body, from the groups the reader kept.
+class Composer {
+public:
+    explicit Composer(QTextDocument* doc) : m_doc(doc) {}
+
+    void prepareBody(qreal textWidth) {
+        if (hasHidden())
+            removeHidden();
+        fitTables(m_doc->rootFrame(), textWidth);
+        writeListLabels();
+        keepEmptyParagraphsBetweenTables();
+        if (!kept::hasKeptContent(m_doc))
+            return;
+        m_groups = kept::documentGroups(m_doc);
+        m_words = pagebands::readDocumentWords(m_groups.beforeBody);
+        breakSections();
+        collectNotes();
+    }
+
+    QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
+    QList<QList<PageBand>> placeFootnotesInFixedRoom(const PageGeometry& g);
+    QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
+    QList<QList<PageRule>> placeBorders(const PageGeometry& g) const;
+    void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
+
+private:
+    // Tables wider than the room they stand in are narrowed, each column in proportion, as
+    // word processors do with a table written for wider paper; a nested table gets the room
+    // of its cell. Widths are the document's 96-dpi pixels.
+    void fitTables(QTextFrame* frame, qreal room) {
+        const QList<QTextFrame*> children = frame->childFrames();
+        for (QTextFrame* child : children) {
+            if (auto* table = qobject_cast<QTextTable*>(child))
+                fitTable(table, room);
+            else
+                fitTables(child, room);
+        }
+    }
+
+    // Qt's layout draws a numbered paragraph's own number only; where the document wrote a
+    // label the list cannot show, the label goes into the text, where the number would stand.
+    void writeListLabels() {
+        bool any = false;
+        const QList<QTextFormat> formats = m_doc->allFormats();
+        for (const QTextFormat& f : formats)
+            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel));
+        if (!any)
+            return;
+        QTextCursor c(m_doc);
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            const QString label = f.stringProperty(paraformat::ListLabel);
+            if (label.isEmpty() || !b.textList())
+                continue;
+            c.setPosition(b.position());
+            QTextCharFormat cf = c.charFormat();
+            cf.clearProperty(QTextFormat::ObjectType);
+            QFont font = m_doc->defaultFont();
+            if (cf.hasProperty(QTextFormat::FontPointSize))
+                font.setPointSizeF(cf.fontPointSize());
+            if (cf.hasProperty(QTextFormat::FontFamilies))
+                font.setFamilies(cf.fontFamilies().toStringList());
+            const QString text = label + u' ';
+            f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+            f.setTextIndent(f.textIndent() - QFontMetricsF(font).horizontalAdvance(text));
+            c.setBlockFormat(f);
+            c.insertText(text, cf);
+        }
+    }
+
+    // Qt's layout lets a table after an empty paragraph start where that paragraph's line
+    // does, so tables with one empty paragraph between them drew as one: the paragraph's
+    // line goes into its space before instead.
+    void keepEmptyParagraphsBetweenTables() {
+        const QList<QTextFrame*> frames = m_doc->rootFrame()->childFrames();
+        for (QTextFrame* frame : frames) {
+            if (!qobject_cast<QTextTable*>(frame))
+                continue;
+            // The paragraph just before the table (after the one before it, if any).
+            const QTextBlock block = m_doc->findBlock(frame->firstPosition() - 1);
+            if (!block.isValid() || block.length() != 1 || m_doc->frameAt(block.position()) != m_doc->rootFrame())
+                continue;
+            QTextBlockFormat f = block.blockFormat();
+            const QTextCharFormat cf = block.charFormat();
+            QFont font = m_doc->defaultFont();
+            if (cf.hasProperty(QTextFormat::FontPointSize))
+                font.setPointSizeF(cf.fontPointSize());
+            if (cf.hasProperty(QTextFormat::FontFamilies))
+                font.setFamilies(cf.fontFamilies().toStringList());
+            QTextCursor at(m_doc);
+            at.setPosition(block.position());
+            m_emptyBetweenTables.append({at, f.topMargin(), QFontMetricsF(font).lineSpacing()});
+        }
+    }
+
+public:
+    // Space before paragraphs is taken in the device's pixels: the line of each empty
+    // paragraph between tables is given for a device of dpi.
+    void spaceEmptyParagraphs(int dpi) {
+        for (const EmptyParagraph& e : std::as_const(m_emptyBetweenTables)) {
+            QTextBlockFormat f = e.at.blockFormat();
+            f.setTopMargin(e.topMargin + e.lineSpacing * dpi / kDocumentDpi);
+            QTextCursor c = e.at;
+            c.setBlockFormat(f);
+        }
+    }
+
+private:
+    struct EmptyParagraph {
+        QTextCursor at;
+        qreal topMargin; // its own
+        qreal lineSpacing; // 96-dpi pixels
+    };
+    QList<EmptyParagraph> m_emptyBetweenTables;
+
+    void fitTable(QTextTable* table, qreal room) {
+        QTextTableFormat f = table->format();
+        QList<QTextLength> widths = f.columnWidthConstraints();
+        qreal fixed = 0;
+        for (const QTextLength& l : std::as_const(widths))
+            if (l.type() == QTextLength::FixedLength)
+                fixed += l.rawValue();
+        const qreal available = room - f.leftMargin() - f.rightMargin() - 2 * f.border();
+        if (fixed > 0 && available > 0 && fixed > available + 0.5) {
+            const qreal k = available / fixed;
+            for (QTextLength& l : widths)
+                if (l.type() == QTextLength::FixedLength)
+                    l = QTextLength(QTextLength::FixedLength, l.rawValue() * k);
+            f.setColumnWidthConstraints(widths);
+            table->setFormat(f);
+        }
+        const QList<QTextFrame*> nested = table->childFrames();
+        for (QTextFrame* inner : nested) {
+            const QTextTableCell cell = table->cellAt(inner->firstPosition());
+            qreal cellRoom = room;
+            if (cell.isValid()) {
+                qreal w = 0;
+                bool known = true;
+                for (int c = cell.column(); c < cell.column() + cell.columnSpan(); ++c) {
+                    if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+                        w += widths[c].rawValue();
+                    else
+                        known = false;
+                }
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const qreal padding = cf.hasProperty(QTextFormat::TableCellLeftPadding)
+                                          ? cf.leftPadding() + cf.rightPadding()
+                                          : 2 * f.cellPadding();
+                if (known && w > 0)
+                    cellRoom = qMax(w - padding, w / 2);
+            }
+            if (auto* innerTable = qobject_cast<QTextTable*>(inner))
+                fitTable(innerTable, cellRoom);
+            else
+                fitTables(inner, cellRoom);
+        }
+    }
+
+    struct Note {
+        QTextCursor mark; // before its mark in the body; moves with the text
+        std::shared_ptr<QTextDocument> doc;
+    };
+
+    bool hasHidden() const {
+        const QList<QTextFormat> formats = m_doc->allFormats();
+        for (const QTextFormat& f : formats)
+            if (f.boolProperty(paraformat::CharHidden))
+                return true;
+        return false;
+    }
+
+    void removeHidden() {
+        // From the end, so positions still to be visited stay where they are.
+        QList<std::pair<int, int>> ranges;
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.charFormat().boolProperty(paraformat::CharHidden))
+                    continue;
+                if (!ranges.isEmpty() && ranges.last().second == f.position())
+                    ranges.last().second += f.length();
+                else
+                    ranges.append({f.position(), f.position() + f.length()});
+            }
+        }
+        QTextCursor c(m_doc);
+        c.beginEditBlock();
+        for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+            c.setPosition(ranges[i].first);
+            c.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        c.endEditBlock();
+    }
+
+    // A section break starts a new page unless the next section says it runs on.
+    void breakSections() {
+        pagebands::Section section = pagebands::readSection(m_groups.beforeBody, {});
+        m_sections.append(section);
+        QTextCursor c(m_doc);
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            if (!kept::isSectionEnd(b))
+                continue;
+            section = pagebands::readSection(kept::sectionBytes(b), section);
+            m_sections.append(section);
+            m_sectionEnds.append(QTextCursor(m_doc));
+            m_sectionEnds.last().setPosition(b.position() + b.length() - 1);
+            if (!section.startsNewPage || !b.next().isValid())
+                continue;
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+            c.setPosition(b.position());
+            c.setBlockFormat(f);
+        }
+    }
+
+    // Numbers the automatic marks in the file's styles, reads every note's text, and puts
+    // the endnotes after the body.
+    void collectNotes() {
+        struct Found {
+            int position;
+            QTextCharFormat format;
+        };
+        QList<Found> marks;
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QTextCharFormat cf = f.charFormat();
+                if (!kept::isKept(cf) || cf.intProperty(kept::KindProperty) != int(kept::Kind::Mark))
+                    continue;
+                for (int i = 0; i < f.length(); ++i)
+                    marks.append({f.position() + i, cf});
+            }
+        }
+        if (marks.isEmpty())
+            return;
+        int footnote = m_words.footnoteStart - 1;
+        int endnote = m_words.endnoteStart - 1;
+        QList<std::pair<int, std::shared_ptr<QTextDocument>>> endnotes; // with their section
+        QTextCursor c(m_doc);
+        for (const Found& m : marks) {
+            const QByteArray rtf = kept::rtfOf(m_doc, m.format);
+            bool isEndnote = false;
+            pagebands::noteInside(rtf, QString(), &isEndnote);
+            if (m_words.notesAs == 1)
+                isEndnote = true;
+            QString mark = m.format.stringProperty(kept::TextProperty);
+            const bool automatic = !m.format.property(kept::PrefixProperty).toByteArray().isEmpty();
+            if (automatic) {
+                mark = isEndnote ? pagebands::noteNumber(++endnote, m_words.endnoteStyle)
+                                 : pagebands::noteNumber(++footnote, m_words.footnoteStyle);
+                if (mark != m.format.stringProperty(kept::TextProperty)) {
+                    QTextCharFormat f = m.format;
+                    f.setProperty(kept::TextProperty, mark);
+                    c.setPosition(m.position);
+                    c.setPosition(m.position + 1, QTextCursor::KeepAnchor);
+                    c.setCharFormat(f);
+                }
+            }
+            bool ignored = false;
+            std::unique_ptr<QTextDocument> note = pagebands::groupDocument(
+                pagebands::noteInside(rtf, mark, &ignored), m_groups, m_words.styleSheet, m_doc->defaultFont());
+            if (!note)
+                continue;
+            if (isEndnote) {
+                int section = 0;
+                while (section < m_sectionEnds.size() && m_sectionEnds[section].position() < m.position)
+                    ++section;
+                endnotes.append({section, std::move(note)});
+            }
+            else
+            {
+                QTextCursor at(m_doc);
+                at.setPosition(m.position);
+                m_footnotes.append({at, std::move(note)});
+            }
+        }
+        // Endnotes follow the text a line apart: the whole document's, or each section's
+        // after that section when the file says so (its break then comes after them).
+        const bool perSection = m_words.endnotesPerSection && !m_sectionEnds.isEmpty();
+        for (int section = perSection ? int(m_sectionEnds.size()) : 0; section >= 0; --section) {
+            QList<const QTextDocument*> notes;
+            for (const auto& [in, note] : endnotes)
+                if (!perSection || in == section)
+                    notes.append(note.get());
+            if (notes.isEmpty())
+                continue;
+            QTextBlockFormat sectionEnd;
+            if (perSection && section < m_sectionEnds.size()) {
+                c = m_sectionEnds[section];
+                sectionEnd = c.blockFormat();
+                QTextBlockFormat f = sectionEnd;
+                f.setPageBreakPolicy(sectionEnd.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysAfter);
+                f.clearProperty(kept::SectionProperty);
+                c.setBlockFormat(f);
+            } else {
+                c.movePosition(QTextCursor::End);
+            }
+            QTextBlockFormat first;
+            first.setTopMargin(kNoteGapPt * kDocumentDpi / 72.0);
+            c.insertBlock(first, QTextCharFormat());
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                if (i > 0)
+                    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                c.insertFragment(QTextDocumentFragment(notes[i]));
+            }
+            if (perSection && section < m_sectionEnds.size()) {
+                // The last note's paragraph ends the section now.
+                QTextBlockFormat f = c.blockFormat();
+                f.setPageBreakPolicy(f.pageBreakPolicy() |
+                                     (sectionEnd.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
+                if (sectionEnd.hasProperty(kept::SectionProperty))
+                    f.setProperty(kept::SectionProperty, sectionEnd.property(kept::SectionProperty));
+                c.setBlockFormat(f);
+                m_sectionEnds[section].setPosition(c.block().position() + c.block().length() - 1);
+            }
+            if (!perSection)
+                break;
+        }
+    }
+
+    // Where position's line is in the laid-out body: its top and bottom, in layout pixels.
+    std::pair<qreal, qreal> lineSpan(int position) const {
+        const QTextBlock block = m_doc->findBlock(position);
+        const QRectF rect = m_doc->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* tl = block.layout();
+        const QTextLine line = tl ? tl->lineForTextPosition(position - block.position()) : QTextLine();
+        if (!line.isValid())
+            return {rect.top(), rect.bottom()};
+        const qreal top = rect.top() + line.y();
+        return {top, top + line.height()};
+    }
+
+    int pageOf(int position, qreal pageHeight) const {
+        const auto [top, bottom] = lineSpan(position);
+        return int((top + bottom) / 2 / pageHeight) + 1;
+    }
+
+    // Moves the text of page that reaches below limit (layout pixels) to the next page,
+    // from the start of the first line that does.
+    void makeRoom(int page, qreal limit, const PageGeometry& g) {
+        const qreal pageTop = (page - 1) * g.pagePx.height() + g.textTopPx();
+        if (limit <= pageTop + 1)
+            return;
+        QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+        const qreal left = g.marginsMm.left() * g.pxPerMm() + 1;
+        int pos = layout->hitTest(QPointF(left, limit), Qt::FuzzyHit);
+        if (pos < 0)
+            return;
+        // A table's rows are broken by the table's own layout; its cells cannot be moved alone.
+        if (m_doc->frameAt(pos) != m_doc->rootFrame())
+            return;
+        QTextBlock block = m_doc->findBlock(pos);
+        QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+        if (!line.isValid())
+            return;
+        if (lineSpan(block.position() + line.textStart()).second <= limit) {
+            // The next line is the first below the limit.
+            if (line.lineNumber() + 1 < block.layout()->lineCount()) {
+                line = block.layout()->lineAt(line.lineNumber() + 1);
+            } else {
+                block = block.next();
+                if (!block.isValid() || m_doc->frameAt(block.position()) != m_doc->rootFrame() ||
+                    !block.layout() || block.layout()->lineCount() == 0)
+                    return;
+                line = block.layout()->lineAt(0);
+            }
+        }
+        const int start = block.position() + line.textStart();
+        if (lineSpan(start).first <= pageTop + 1 || lineSpan(start).first > limit + g.pagePx.height())
+            return; // the page's first line stays: nothing would fit otherwise
+        QTextCursor c(m_doc);
+        c.setPosition(start);
+        QTextBlockFormat f = block.blockFormat();
+        if (line.lineNumber() == 0 || block.textList()) {
+            if (line.lineNumber() != 0 && lineSpan(block.position()).first <= pageTop + 1)
+                return;
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            c.setPosition(block.position());
+            c.setBlockFormat(f);
+            return;
+        }
+        // The paragraph goes on on the next page: its rest becomes a paragraph of its own
+        // that starts there, without the first line's indent or the space before it.
+        f.setTextIndent(0);
+        f.setTopMargin(0);
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.insertBlock(f);
+    }
+
+    QTextDocument* m_doc;
+    kept::DocumentGroups m_groups;
+    pagebands::DocumentWords m_words;
+    QList<pagebands::Section> m_sections; // the first and one after every section break
+    QList<QTextCursor> m_sectionEnds;     // at each section's last paragraph end
+    QList<Note> m_footnotes;              // in the order of their marks
+};
+
 } // namespace
 
+QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
+    QList<QList<PageBand>> bands;
+    if (m_footnotes.isEmpty())
+        return bands;
+    for (Note& n : m_footnotes)
+        layOutBand(n.doc.get(), g);
+    const qreal gap = kNoteGapPt * g.dpi / 72.0;
+    const qreal pageHeight = g.pagePx.height();
+    if (m_doc->pageCount() > kExactNotePages)
+        return placeFootnotesInFixedRoom(g);
+    qsizetype next = 0;
+    auto collect = [&](int page) {
+        qsizetype end = next;
+        qreal height = 0;
+        while (end < m_footnotes.size() && pageOf(m_footnotes[end].mark.position(), pageHeight) <= page)
+            height += bandHeight(m_footnotes[end++].doc.get());
+        return std::pair(end, height);
+    };
+    for (int page = 1; next < m_footnotes.size(); ++page) {
+        const int pages = m_doc->pageCount();
+        if (page > pages)
+            break;
+        auto [end, height] = collect(page);
+        if (end == next)
+            continue;
+        makeRoom(page, (page - 1) * pageHeight + g.textBottomPx() - gap - height, g);
+        std::tie(end, height) = collect(page);
+        if (end == next)
+            continue;
+        if (bands.size() < page)
+            bands.resize(page);
+        qreal y = g.textBottomPx() - height;
+        for (qsizetype i = next; i < end; ++i) {
+            bands[page - 1].append({m_footnotes[i].doc, QPointF(g.marginsMm.left() * g.pxPerMm(), y), i == next});
+            y += bandHeight(m_footnotes[i].doc.get());
+        }
+        next = end;
+    }
+    return bands;
+}
+
+QList<QList<PageBand>> Composer::placeFootnotesInFixedRoom(const PageGeometry& g) {
+    // Each page's notes at its foot; the body leaves the same room on every page, as much as
+    // the page with the most notes needs (but at most half the text), found again after the
+    // text has moved, a few rounds at most.
+    const qreal gap = kNoteGapPt * g.dpi / 72.0;
+    const qreal pageHeight = g.pagePx.height();
+    const qreal toDocument = kDocumentDpi / g.dpi;
+    const qreal baseMargin = m_doc->rootFrame()->frameFormat().bottomMargin();
+    const qreal most = (g.textBottomPx() - g.textTopPx()) / 2;
+    QList<qreal> heights;
+    qreal reserved = 0;
+    for (int round = 0; round < 3; ++round) {
+        heights = QList<qreal>(m_doc->pageCount() + 1, 0.0);
+        for (const Note& n : std::as_const(m_footnotes)) {
+            const int page = qBound(1, pageOf(n.mark.position(), pageHeight), int(heights.size()));
+            heights[page - 1] += bandHeight(n.doc.get());
+        }
+        qreal need = 0;
+        for (qreal h : std::as_const(heights))
+            need = qMax(need, h > 0 ? h + gap : 0.0);
+        need = qMin(need, most);
+        if (need <= reserved + 0.5)
+            break;
+        reserved = need;
+        QTextFrameFormat frame = m_doc->rootFrame()->frameFormat();
+        frame.setBottomMargin(baseMargin + reserved * toDocument);
+        m_doc->rootFrame()->setFrameFormat(frame);
+    }
+    QList<QList<PageBand>> bands;
+    const int lastPage = m_doc->pageCount();
+    const qreal left = g.marginsMm.left() * g.pxPerMm();
+    for (qsizetype i = 0; i < m_footnotes.size(); ++i) {
+        const int page = qBound(1, pageOf(m_footnotes[i].mark.position(), pageHeight), lastPage);
+        if (bands.size() < page)
+            bands.resize(page);
+        bands[page - 1].append({m_footnotes[i].doc, QPointF(left, 0), bands[page - 1].isEmpty()});
+    }
+    // Each page's notes end at the text's foot.
+    for (QList<PageBand>& page : bands) {
+        qreal height = 0;
+        for (const PageBand& b : std::as_const(page))
+            height += bandHeight(b.doc.get());
+        qreal y = g.textBottomPx() - height;
+        for (PageBand& b : page) {
+            b.topLeftPx.setY(y);
+            y += bandHeight(b.doc.get());
+        }
+    }
+    return bands;
+}
+
+namespace {
+
+// A paragraph's border sides as its kept words give them (\brdrt ... with the \brdr words
+// after each), in twips and colour numbers.
+struct BorderSide {
+    bool on = false;
+    int widthTwips = 10;
+    int colour = 0;
+    int spaceTwips = 0;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool twice = false;
+    bool thick = false;
+    bool operator==(const BorderSide&) const = default;
+};
+struct ParaBorders {
+    BorderSide side[4]; // top, left, bottom, right
+    bool any() const { return side[0].on || side[1].on || side[2].on || side[3].on; }
+    bool operator==(const ParaBorders&) const = default;
+};
+
+ParaBorders readBorders(const QByteArray& words) {
+    ParaBorders b;
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)(-?[0-9]+)?"));
+    QList<int> current;
+    auto it = word.globalMatch(QString::fromLatin1(words));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString name = m.captured(1);
+        const bool has = m.capturedLength(2) > 0;
+        const int n = m.captured(2).toInt();
+        if (name == QLatin1String("brdrt"))
+            current = {0};
+        else if (name == QLatin1String("brdrl"))
+            current = {1};
+        else if (name == QLatin1String("brdrb"))
+            current = {2};
+        else if (name == QLatin1String("brdrr"))
+            current = {3};
+        else if (name == QLatin1String("box"))
+            current = {0, 1, 2, 3};
+        else if (name == QLatin1String("brdrbtw") || name == QLatin1String("brdrbar"))
+            current.clear();
+        else if (!name.startsWith(QLatin1String("brdr")) && name != QLatin1String("brsp"))
+            continue;
+        for (int s : std::as_const(current)) {
+            BorderSide& side = b.side[s];
+            if (name == QLatin1String("brdrw") && has)
+                side.widthTwips = qBound(1, n, 255);
+            else if (name == QLatin1String("brdrcf") && has)
+                side.colour = n;
+            else if (name == QLatin1String("brsp") && has)
+                side.spaceTwips = qBound(0, n, 1440);
+            else if (name == QLatin1String("brdrnone"))
+                side.on = false;
+            else if (name == QLatin1String("brdrdb") || name == QLatin1String("brdrtriple"))
+                side.on = side.twice = true;
+            else if (name == QLatin1String("brdrth"))
+                side.on = side.thick = true;
+            else if (name == QLatin1String("brdrdot"))
+                side.on = true, side.style = Qt::DotLine;
+            else if (name.startsWith(QLatin1String("brdrdash")))
+                side.on = true, side.style = Qt::DashLine;
+            else if (name.startsWith(QLatin1String("brdr")) && name.size() > 4 && name != QLatin1String("brdrt") &&
+                     name != QLatin1String("brdrl") && name != QLatin1String("brdrb") && name != QLatin1String("brdrr"))
+                side.on = true; // single, shadowed, hairline, wavy ... drawn as a single line
+        }
+    }
+    return b;
+}
+
+// The colour table of the groups: \redN\greenN\blueN; entries, the first the automatic one.
+QList<QColor> readColours(const QByteArray& entries) {
+    QList<QColor> colours;
+    static const QRegularExpression part(QStringLiteral("\\\\(red|green|blue)([0-9]+)"));
+    for (const QByteArray& entry : entries.split(';')) {
+        int rgb[3] = {0, 0, 0};
+        bool any = false;
+        auto it = part.globalMatch(QString::fromLatin1(entry));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const int k = m.captured(1) == QLatin1String("red") ? 0 : m.captured(1) == QLatin1String("green") ? 1 : 2;
+            rgb[k] = qBound(0, m.captured(2).toInt(), 255);
+            any = true;
+        }
+        colours.append(any ? QColor(rgb[0], rgb[1], rgb[2]) : QColor());
+    }
+    return colours;
+}
+
+} // namespace
+
+QList<QList<PageRule>> Composer::placeBorders(const PageGeometry& g) const {
+    QList<QList<PageRule>> pages;
+    bool any = false;
+    const QList<QTextFormat> formats = m_doc->allFormats();
+    for (const QTextFormat& f : formats)
+        any = any || (f.isBlockFormat() && f.property(paraformat::ParaKeptWords).toByteArray().contains("\\brdr"));
+    if (!any)
+        return pages;
+    const QList<QColor> colours = readColours(kept::documentGroups(m_doc).colourEntries);
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const qreal pxPerTwip = g.dpi / 1440.0;
+    const qreal pageHeight = g.pagePx.height();
+    auto add = [&](const QLineF& line, const BorderSide& side, int page) {
+        PageRule r;
+        r.line = line.translated(0, -(page - 1) * pageHeight);
+        r.widthPx = qMax(1.0, side.widthTwips * pxPerTwip * (side.thick ? 2 : 1));
+        r.color = side.colour > 0 && side.colour < colours.size() && colours[side.colour].isValid()
+                      ? colours[side.colour]
+                      : QColor(Qt::black);
+        r.style = side.style;
+        r.twice = side.twice;
+        if (pages.size() < page)
+            pages.resize(page);
+        pages[page - 1].append(r);
+    };
+    // Paragraphs with the same borders one after the other share one box, as word processors
+    // draw them: its top above the first, its bottom below the last.
+    QTextBlock b = m_doc->begin();
+    while (b.isValid()) {
+        const QByteArray words = b.blockFormat().property(paraformat::ParaKeptWords).toByteArray();
+        const ParaBorders borders = words.contains("\\brdr") ? readBorders(words) : ParaBorders();
+        if (!borders.any()) {
+            b = b.next();
+            continue;
+        }
+        QRectF box = layout->blockBoundingRect(b);
+        QTextBlock last = b;
+        QTextBlock next = b.next();
+        auto sameBorders = [&](const QTextBlock& other) {
+            const QByteArray w = other.blockFormat().property(paraformat::ParaKeptWords).toByteArray();
+            return w == words || (w.contains("\\brdr") && readBorders(w) == borders);
+        };
+        while (next.isValid() && m_doc->frameAt(next.position()) == m_doc->frameAt(b.position()) &&
+               sameBorders(next)) {
+            box = box.united(layout->blockBoundingRect(next));
+            last = next;
+            next = next.next();
+        }
+        const BorderSide* s = borders.side;
+        box.adjust(-s[1].spaceTwips * pxPerTwip, -s[0].spaceTwips * pxPerTwip, s[3].spaceTwips * pxPerTwip,
+                   s[2].spaceTwips * pxPerTwip);
+        // Piece by piece over the pages the box reaches.
+        const int firstPage = qMax(1, int(box.top() / pageHeight) + 1);
+        const int lastPage = qMax(firstPage, int(box.bottom() / pageHeight) + 1);
+        for (int page = firstPage; page <= lastPage; ++page) {
+            const qreal top = qMax(box.top(), (page - 1) * pageHeight + g.textTopPx());
+            const qreal bottom = qMin(box.bottom(), (page - 1) * pageHeight + g.textBottomPx());
+            if (bottom < top)
+                continue;
+            if (s[0].on && page == firstPage)
+                add(QLineF(box.left(), box.top(), box.right(), box.top()), s[0], page);
+            if (s[2].on && page == lastPage)
+                add(QLineF(box.left(), box.bottom(), box.right(), box.bottom()), s[2], page);
+            if (s[1].on)
+                add(QLineF(box.left(), top, box.left(), bottom), s[1], page);
+            if (s[3].on)
+                add(QLineF(box.right(), top, box.right(), bottom), s[3], page);
+        }
+        b = next;
+    }
+    return pages;
+}
+
+QList<QList<TabLeader>> Composer::placeLeaders(const PageGeometry& g) const {
+    QList<QList<TabLeader>> pages;
+    bool any = false;
+    const QList<QTextFormat> formats = m_doc->allFormats();
+    for (const QTextFormat& f : formats)
+        any = any || (f.isBlockFormat() && f.hasProperty(paraformat::TabLeaders));
+    if (!any)
+        return pages;
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const qreal toDevice = g.dpi / kDocumentDpi;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        if (!bf.hasProperty(paraformat::TabLeaders))
+            continue;
+        const QList<int> kinds = bf.property(paraformat::TabLeaders).value<QList<int>>();
+        const QList<QTextOption::Tab> tabs = bf.tabPositions();
+        const QString text = b.text();
+        const QTextLayout* tl = b.layout();
+        if (!tl || !text.contains(u'\t'))
+            continue;
+        const QRectF rect = layout->blockBoundingRect(b);
+        const QPointF origin = rect.topLeft();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != u'\t')
+                continue;
+            const QTextLine line = tl->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const qreal x1 = line.cursorToX(i);
+            const qreal x2 = line.cursorToX(i + 1);
+            if (x2 - x1 < 1)
+                continue;
+            // The stop the tab goes to: the first at or beyond where the text after it starts.
+            int stop = -1;
+            for (int k = 0; k < tabs.size(); ++k) {
+                if (tabs[k].position * toDevice >= x2 - toDevice) {
+                    stop = k;
+                    break;
+                }
+            }
+            if (stop < 0 || stop >= kinds.size() || (kinds[stop] & 0xff) == 0)
+                continue;
+            QTextCursor c(m_doc);
+            c.setPosition(b.position() + i + 1);
+            const QTextCharFormat cf = c.charFormat();
+            TabLeader leader;
+            leader.kind = kinds[stop] & 0xff;
+            leader.font = QFont(cf.font().resolve(m_doc->defaultFont()), g.device);
+            const QBrush fg = cf.foreground();
+            leader.color = fg.style() != Qt::NoBrush ? fg.color() : QColor(Qt::black);
+            const qreal y = origin.y() + line.y() + line.ascent();
+            const int page = int(y / g.pagePx.height()) + 1;
+            leader.baselinePx = QPointF(origin.x() + x1, y - (page - 1) * g.pagePx.height());
+            leader.widthPx = x2 - x1;
+            if (pages.size() < page)
+                pages.resize(page);
+            pages[page - 1].append(leader);
+        }
+    }
+    return pages;
+}
+
+void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands) {
+    bool any = false;
+    for (const pagebands::Section& s : std::as_const(m_sections))
+        for (int band = 0; band < 2; ++band)
+            for (int which = 0; which < 4; ++which)
+                any = any || s.defined[band][which];
+    if (!any)
+        return;
+    // The section of every page: the one its first line belongs to.
+    QList<int> sectionOf(pages, 0);
+    if (!m_sectionEnds.isEmpty()) {
+        QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+        const qreal left = g.marginsMm.left() * g.pxPerMm() + 1;
+        for (int page = 1; page <= pages; ++page) {
+            const int pos = layout->hitTest(
+                QPointF(left, (page - 1) * g.pagePx.height() + g.textTopPx() + 1), Qt::FuzzyHit);
+            int s = 0;
+            while (s < m_sectionEnds.size() && m_sectionEnds[s].position() < pos)
+                ++s;
+            sectionOf[page - 1] = qMin(s, int(m_sections.size()) - 1);
+        }
+    }
+    QList<int> firstPage(m_sections.size(), 0), pageCount(m_sections.size(), 0);
+    for (int page = pages; page >= 1; --page) {
+        firstPage[sectionOf[page - 1]] = page;
+        ++pageCount[sectionOf[page - 1]];
+    }
+    struct Template {
+        std::shared_ptr<BandTemplate> numbered; // with page numbers: made for each page
+        std::shared_ptr<QTextDocument> shared;  // without: laid out once
+        qreal heightPx = 0;
+    };
+    QHash<QByteArray, std::shared_ptr<Template>> templates;
+    auto templateFor = [&](const QByteArray& group) -> std::shared_ptr<Template> {
+        auto it = templates.find(group);
+        if (it != templates.end())
+            return *it;
+        auto t = std::make_shared<Template>();
+        std::unique_ptr<QTextDocument> doc =
+            pagebands::groupDocument(group, m_groups, m_words.styleSheet, m_doc->defaultFont());
+        if (doc) {
+            const QList<pagebands::PageField> fields = pagebands::pageFields(doc.get());
+            if (fields.isEmpty()) {
+                t->shared = std::shared_ptr<QTextDocument>(std::move(doc));
+                layOutBand(t->shared.get(), g);
+                t->heightPx = bandHeight(t->shared.get());
+            } else {
+                auto numbered = std::make_shared<BandTemplate>();
+                numbered->doc = std::move(doc);
+                numbered->fields = fields;
+                numbered->geometry = g;
+                // Its height with the largest numbers it will show.
+                const int largest[4] = {pages, pages, pages, 0};
+                t->heightPx = bandHeight(numbered->forPage(largest).get());
+                t->numbered = std::move(numbered);
+            }
+        }
+        templates.insert(group, t);
+        return t;
+    };
+    const qreal pxPerTwip = g.dpi / 1440.0;
+    const qreal left = g.marginsMm.left() * g.pxPerMm();
+    int number = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const int s = sectionOf[page - 1];
+        const pagebands::Section& section = m_sections[s];
+        const int sectionPage = page - firstPage[s] + 1;
+        number = sectionPage == 1 && section.pageNumberStart > 0 ? section.pageNumberStart : number + 1;
+        for (int band = 0; band < 2; ++band) {
+            const QByteArray group = section.groupFor(pagebands::Band(band), sectionPage, number, m_words.facingPages);
+            if (group.trimmed().isEmpty())
+                continue;
+            const std::shared_ptr<Template> t = templateFor(group);
+            if (!t->shared && !t->numbered)
+                continue;
+            const qreal height = t->heightPx;
+            qreal top;
+            if (band == pagebands::Header) {
+                // In the top margin: where the file puts it, but never over the text.
+                top = qMin(section.headerYTwips * pxPerTwip, g.textTopPx() - height);
+            } else {
+                top = g.pagePx.height() - section.footerYTwips * pxPerTwip - height;
+                top = qMax(top, g.textBottomPx());
+            }
+            if (bands->size() < page)
+                bands->resize(page);
+            PageBand b{t->shared, QPointF(left, qMax(0.0, top)), false, t->numbered, {}};
+            if (t->numbered) {
+                b.numbers[0] = number;
+                b.numbers[1] = pages;
+                b.numbers[2] = pageCount[s];
+                b.numbers[3] = section.pageNumberStyle;
+            }
+            (*bands)[page - 1].append(b);
+        }
+    }
+}
+
 struct PageSet::Layout {
-    // The device must outlive the document whose layout points at it: members are
+    // The device must outlive the documents whose layouts point at it: members are
     // destroyed in reverse order.
     std::unique_ptr<LayoutDevice> device;
     std::unique_ptr<QTextDocument> doc;
     int dpi = 0;
     QSizeF pagePx;
     int pages = 1;
+    QList<QList<PageBand>> bands; // per page, empty when the document has none
+    QList<QList<TabLeader>> leaders; // per page, likewise
+    QList<QList<PageRule>> rules;     // paragraph borders per page, likewise
 };
 
 struct PageSet::Content {
@@ -114,7 +1103,11 @@ void PageSet::clear() {
 
 void PageSet::layout(const QTextDocument& source, int dpi) {
     // A copy whose long lists are as cheap to build as the editor's own (see TextDocument).
-    layoutTaking(std::unique_ptr<QTextDocument>(TextDocument::copyOf(&source)), dpi);
+    std::unique_ptr<QTextDocument> copy(TextDocument::copyOf(&source));
+    // The headers, footers and note settings live beside the text: the pages need them too.
+    if (const kept::DocumentGroups groups = kept::documentGroups(&source); !groups.isEmpty())
+        kept::setDocumentGroups(copy.get(), groups);
+    layoutTaking(std::move(copy), dpi);
 }
 
 namespace {
@@ -135,7 +1128,12 @@ bool layoutIsSound(QTextDocument* doc) {
     qreal previous = -1;
     for (int i = 0; i < samples; ++i) {
         const int number = samples > 1 ? int(qint64(blocks - 1) * i / (samples - 1)) : 0;
-        const QRectF r = layout->blockBoundingRect(doc->findBlockByNumber(number));
+        const QTextBlock block = doc->findBlockByNumber(number);
+        // Cells of a table row stand side by side and a centred cell starts lower than the
+        // one after it: only paragraphs of the text itself follow each other down the pages.
+        if (doc->frameAt(block.position()) != doc->rootFrame())
+            continue;
+        const QRectF r = layout->blockBoundingRect(block);
         if (r.top() < previous || r.bottom() > height + 1)
             return false;
         previous = r.top();
@@ -164,6 +1162,11 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
 
     // Pictures, footnotes and fields kept in the text are drawn by the editor's handler.
     kept::install(doc.get());
+    // What pages show differently from the editor: hidden text goes, sections and endnotes
+    // start where the file says, notes are numbered as the file asks.
+    Composer composer(doc.get());
+    composer.prepareBody((pageSizeMm().width() - m_marginsMm.left() - m_marginsMm.right()) * kDocumentDpi /
+                         kMmPerInch);
     double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
@@ -171,6 +1174,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
         const double factor = layout->dpi / kDocumentDpi;
         scaleBlockLengths(doc.get(), factor / scaledBy);
         scaledBy = factor;
+        composer.spaceEmptyParagraphs(layout->dpi);
         layout->pagePx =
             QSizeF(mm.width() / kMmPerInch * layout->dpi, mm.height() / kMmPerInch * layout->dpi);
         auto device = std::make_unique<LayoutDevice>(layout->dpi, layout->pagePx.toSize());
@@ -184,6 +1188,12 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
             break;
         layout->dpi = qMax(75, layout->dpi / 2);
     }
+    const PageGeometry geometry{layout->device.get(), layout->dpi, layout->pagePx, m_marginsMm};
+    layout->bands = composer.placeFootnotes(geometry);
+    layout->pages = qMax(1, doc->pageCount());
+    composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
+    layout->leaders = composer.placeLeaders(geometry);
+    layout->rules = composer.placeBorders(geometry);
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
@@ -253,6 +1263,12 @@ void PageSet::paintContent(const Content& content, QPainter* painter, int page, 
         ctx.palette.setColor(QPalette::Text, Qt::black);
         layout->doc->documentLayout()->draw(painter, ctx);
         painter->restore();
+        if (page <= layout->rules.size())
+            paintRules(layout->rules[page - 1], painter, s);
+        if (page <= layout->leaders.size())
+            paintLeaders(layout->leaders[page - 1], painter, s);
+        if (page <= layout->bands.size())
+            paintBands(layout->bands[page - 1], painter, s, layout->pagePx.width());
     }
     const QList<TextItem>& items = content.items[page - 1];
     if (items.isEmpty())

@@ -6,6 +6,7 @@
 #include "brimlox/textdocument.h"
 #include "brimlox/heightindex.h"
 #include "brimlox/richflowlayout.h"
+#include "textrecorder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -178,6 +179,7 @@ private slots:
     void tablesGoToQtsLayout();
     void viewKeepsItsTextWhileIdleLayoutRuns();
     void lineNumbersCountDisplayLines();
+    void listLabelsAsTheDocumentWritesThem();
 };
 
 void TestRichFlowLayout::heightIndexAgreesWithSums() {
@@ -540,6 +542,38 @@ void TestRichFlowLayout::lineNumbersCountDisplayLines() {
         expected += b.layout()->lineCount();
     QCOMPARE(line, expected);
     QCOMPARE(edit.lineIndex(line), target.position());
+}
+
+void TestRichFlowLayout::listLabelsAsTheDocumentWritesThem() {
+    // The second level shows both numbers ("2.1."), the second list starts at 5: Qt's list
+    // cannot say either, the editor's layout draws the labels the file wrote.
+    auto doc = readDoc(rtf(
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}"
+        "{\\levelnumbers\\'01\\'03;}\\fi-360\\li1440}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 1.\\tab}One\\par"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Two\\par"
+        "\\pard\\ls1\\ilvl1\\fi-360\\li1440{\\listtext 2.1.\\tab}Sub\\par"
+        "\\pard\\ls2\\fi-360\\li720{\\listtext 5.\\tab}Five\\par"));
+    withFlowLayout(doc.get());
+    lay(doc.get());
+    RecordingDevice device(QSize(int(PageWidth), 400));
+    {
+        QPainter p(&device);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, 0, PageWidth, 400);
+        doc->documentLayout()->draw(&p, ctx);
+    }
+    QStringList labels;
+    for (const TextRecorder::Run& run : device.runs())
+        if (run.text.endsWith(u'.'))
+            labels << run.text;
+    QCOMPARE(labels, QStringList({QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("2.1."),
+                                  QStringLiteral("5.")}));
 }
 
 QTEST_MAIN(TestRichFlowLayout)

@@ -69,12 +69,18 @@ public:
         const auto kind = Kind(f.intProperty(KindProperty));
         if (kind == Kind::Mark || kind == Kind::Result) {
             const QTextCharFormat cf = f.toCharFormat();
-            const QFont shown = fontOf(f, kind == Kind::Mark);
+            QFont shown = fontOf(f, kind == Kind::Mark);
+            // The text around the item was laid out for the layout's device and the painter is
+            // scaled from there to its own; a size in points would be taken at the painter's
+            // resolution and come out scaled twice (huge on a printer when the layout is coarser).
+            const QPaintDevice* pd = doc->documentLayout()->paintDevice();
+            if (pd && shown.pointSizeF() > 0)
+                shown.setPixelSize(qMax(1, qRound(shown.pointSizeF() * pd->logicalDpiY() / PointsPerInch)));
             painter->save();
             painter->setFont(shown);
             const QBrush fg = cf.foreground();
             painter->setPen(fg.style() != Qt::NoBrush ? fg.color() : QColor(Qt::black));
-            const QFontMetricsF sm(shown, painter->device());
+            const QFontMetricsF sm = pd ? QFontMetricsF(shown, pd) : QFontMetricsF(shown, painter->device());
             // Marks are raised: their top meets the line's ascent. Results sit on the baseline.
             const double baseline = kind == Kind::Mark ? rect.top() + sm.ascent() : rect.bottom();
             painter->drawText(QPointF(rect.left(), baseline), f.stringProperty(TextProperty));

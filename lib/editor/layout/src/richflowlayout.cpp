@@ -786,13 +786,19 @@ void RichFlowLayout::drawListMarker(QPainter* painter, const PaintContext& conte
 
     QString text;
     QSizeF size;
+    // A label the document wrote where the list's own number cannot say it ("2.1.").
+    if (const QString label = format.stringProperty(paraformat::ListLabel);
+        !label.isEmpty() && paraformat::isNumberedStyle(QTextListFormat::Style(style)))
+        style = QTextListFormat::ListDecimal;
     switch (style) {
     case QTextListFormat::ListDecimal:
     case QTextListFormat::ListLowerAlpha:
     case QTextListFormat::ListUpperAlpha:
     case QTextListFormat::ListLowerRoman:
     case QTextListFormat::ListUpperRoman:
-        text = list->itemText(block);
+        text = format.stringProperty(paraformat::ListLabel);
+        if (text.isEmpty())
+            text = list->itemText(block);
         size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
         break;
     case QTextListFormat::ListSquare:

@@ -149,6 +149,10 @@ enum class Word : unsigned char {
     ClVertAlT,
     ClVertAlC,
     ClVertAlB,
+    ClPad,   // \clpadl ...: a cell's padding (Word writes top as l and left as t)
+    ClPadF,  // \clpadfl ...: its unit (3 = twips; 0 = none, the row's gap stands)
+    TrPadd,  // \trpaddl ...: the padding of the row's cells
+    TrPaddF, // \trpaddfl ...: its unit
     // Border
     ClBorder,   // \clbrdrt ...: the cell border that the \brdr words describe
     RowBorder,  // \trbrdrt ...

@@ -310,6 +310,9 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
             format.setProperty(paraformat::ParaBreakBefore, int(m_breakBefore));
         m_breakBefore = paraformat::BreakBefore::None;
     }
+    if (m_numbered && !m_listLabel.isEmpty())
+        format.setProperty(paraformat::ListLabel, m_listLabel);
+    m_listLabel.clear();
     m_cursor.setBlockFormat(format);
     if (!m_numbered || m_numberKey > 0)
         m_pnList = nullptr;

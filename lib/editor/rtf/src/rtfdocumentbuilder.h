@@ -128,6 +128,8 @@ public:
     // The open paragraph is an item of numbered list key (its \ls; 0 for old-style \pn
     // numbering) at level.
     void setNumbering(int key, int level, const ListTable::Numbering& numbering);
+    // The open numbered paragraph's label as the file writes it (see paraformat::ListLabel).
+    void setListLabel(const QString& label) { m_listLabel = label; }
     // A page or column break before the next paragraph (\page, \column).
     void breakBefore(paraformat::BreakBefore kind) { m_breakBefore = kind; }
     // The end of the input: the last paragraph may have had no \par.
@@ -173,6 +175,7 @@ private:
     bool m_numbered = false;     // the open paragraph is a numbered list item
     int m_numberKey = 0, m_numberLevel = 0;
     ListTable::Numbering m_numbering;
+    QString m_listLabel;
     QHash<int, std::array<QTextList*, 9>> m_numberedLists; // per \ls, the list of each level
     QTextList* m_pnList = nullptr;                         // old-style numbering of the previous paragraph
 

@@ -61,9 +61,13 @@ ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
     const QString& text = def.text;
     const int length = text.isEmpty() ? 0 : qMin(int(text.size()) - 1, int(text[0].unicode()));
     int own = -1;
-    for (int i = 1; i <= length; ++i)
+    numbering->otherLevels = false;
+    for (int i = 1; i <= length; ++i) {
         if (text[i].unicode() == char16_t(level))
             own = i;
+        else if (text[i].unicode() < MaxLevels)
+            numbering->otherLevels = true;
+    }
     if (own < 0)
         return Kind::Number;
     // Text before the number belongs to it only when no other level's number comes first

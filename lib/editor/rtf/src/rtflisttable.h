@@ -38,6 +38,7 @@ public:
         QTextListFormat::Style style = QTextListFormat::ListDecimal;
         QString prefix, suffix; // text around the level's own number
         int start = 1;
+        bool otherLevels = false; // the label shows numbers of other levels too ("2.1.")
     };
     // What a paragraph of list ls at level shows; for numbers, numbering receives how.
     Kind kind(int ls, int level, Numbering* numbering) const;

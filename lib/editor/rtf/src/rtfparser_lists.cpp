@@ -132,6 +132,8 @@ void Parser::labelParagraph() {
         switch (m_lists.kind(s.para.list, s.para.level, &numbering)) {
         case ListTable::Kind::Number:
             m_builder.setNumbering(s.para.list, s.para.level, numbering);
+            if (numbering.otherLevels || numbering.start != 1)
+                m_builder.setListLabel(m_pendingLabel.trimmed());
             m_pendingLabel.clear();
             break;
         case ListTable::Kind::Bullet:
@@ -151,6 +153,8 @@ void Parser::labelParagraph() {
         }
     } else if (m_pnNumbered) {
         m_builder.setNumbering(0, m_pnLevel, m_pn);
+        if (m_pn.start != 1)
+            m_builder.setListLabel(m_pendingLabel.trimmed());
         m_pendingLabel.clear();
     }
     if (!m_pendingLabel.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "rtfparser.h"
+#include "rtfkeptwords.h"
 
 #include <iterator>
 
@@ -62,6 +63,33 @@ void Parser::tableWord(Word w, const Token& t) {
     case Word::ClVertAlB:
         d.pending.vAlign = Qt::AlignBottom;
         return;
+    case Word::ClPad:
+    case Word::ClPadF:
+    case Word::TrPadd:
+    case Word::TrPaddF: {
+        // The side is the last letter. Word writes a cell's top padding as \clpadl and its
+        // left one as \clpadt (and so do the word processors that read it); rows are as named.
+        const bool cell = w == Word::ClPad || w == Word::ClPadF;
+        char side = t.text.empty() ? 0 : t.text.back();
+        if (cell && side == 'l')
+            side = 't';
+        else if (cell && side == 't')
+            side = 'l';
+        const int s = side == 't' ? int(Side::Top) : side == 'l' ? int(Side::Left)
+                    : side == 'b' ? int(Side::Bottom) : side == 'r' ? int(Side::Right) : -1;
+        if (s < 0)
+            return;
+        Padding& p = cell ? d.pending.padding : d.padding;
+        // Written back as they came, with the cell's or row's other kept words.
+        addWord(cell ? d.pending.kept : d.kept, t.text, has, param);
+        if (w == Word::ClPad || w == Word::TrPadd) {
+            p.twips[s] = qBound(0, param, MaxIndentTwips);
+            p.valued[s] = true;
+        } else {
+            p.none[s] = param == 0;
+        }
+        return;
+    }
     default:
         return;
     }

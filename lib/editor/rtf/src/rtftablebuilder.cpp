@@ -245,6 +245,31 @@ QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d
         const int grey = 255 - qBound(0, c.shadingPercent, 10000) * 255 / 10000;
         f.setBackground(QColor(grey, grey, grey));
     }
+    // Padding: the cell's own, else the row's, else the gap between cells' text at the sides
+    // and none above and below, as word processors lay rows out.
+    const int gap = d.gap >= 0 ? d.gap : DefaultGapTwips;
+    for (int s = 0; s < 4; ++s) {
+        const bool sideways = Side(s) == Side::Left || Side(s) == Side::Right;
+        const int twips = c.padding.counts(s)   ? c.padding.twips[s]
+                          : d.padding.counts(s) ? d.padding.twips[s]
+                          : sideways            ? gap
+                                                : 0;
+        const double px = twips / TwipsPerPixel;
+        switch (Side(s)) {
+        case Side::Top:
+            f.setTopPadding(px);
+            break;
+        case Side::Left:
+            f.setLeftPadding(px);
+            break;
+        case Side::Bottom:
+            f.setBottomPadding(px);
+            break;
+        case Side::Right:
+            f.setRightPadding(px);
+            break;
+        }
+    }
     if (c.vAlign & Qt::AlignVCenter)
         f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     else if (c.vAlign & Qt::AlignBottom)

@@ -48,6 +48,15 @@ QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b);
 
 enum class Side : unsigned char { Top, Left, Bottom, Right };
 
+// Cell padding in twips by Side. A side counts once its value came, unless its unit word
+// says "none" (0); files that write no unit words mean twips.
+struct Padding {
+    int twips[4] = {0, 0, 0, 0};
+    bool valued[4] = {false, false, false, false};
+    bool none[4] = {false, false, false, false};
+    bool counts(int side) const { return valued[side] && !none[side]; }
+};
+
 struct CellDef {
     int right = 0; // \cellx: right edge, twips from the row's left edge
     bool hMergeFirst = false, hMerged = false;
@@ -56,6 +65,7 @@ struct CellDef {
     int shading = 0;         // \clcbpat colour index, 0 = none
     int shadingPercent = -1; // \clshdng in hundredths of a percent
     Qt::Alignment vAlign = {};
+    Padding padding; // \clpad*
     QByteArray kept; // cell words nothing here interprets, as written
 };
 
@@ -67,6 +77,7 @@ struct RowDefs {
     std::vector<CellDef> cells;
     CellDef pending; // the cell whose \cellx has not come yet
     BorderDef rowBorders[4];
+    Padding padding; // \trpadd*: for every cell of the row
     BorderDef* border = nullptr; // where \brdrs, \brdrwN, \brdrcfN go
     QByteArray kept;             // row words nothing here interprets, as written
     bool fresh = false;          // read since the level's last row ended

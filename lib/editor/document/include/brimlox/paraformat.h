@@ -55,6 +55,10 @@ enum Property : int {
     ParaKeptWords = QTextFormat::UserProperty + 15,
     // A break before the paragraph, as the file wrote it (see BreakBefore).
     ParaBreakBefore = QTextFormat::UserProperty + 16,
+    // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
+    // kept where its list alone cannot show it (numbers of several levels, a first number
+    // other than 1). Drawn instead of the list's own number.
+    ListLabel = QTextFormat::UserProperty + 31,
 };
 
 // How a break before a paragraph was written: a page break in the text (\page), a column
