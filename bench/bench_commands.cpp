@@ -62,20 +62,6 @@ QString cpuNote(double startCpu, int divisor = 1) {
     return QStringLiteral("cpu %1 ms").arg((cpuMs() - startCpu) / divisor, 0, 'f', 2);
 }
 
-long currentRssMb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLong() * 4096 / 1048576 : 0;
-}
-
-long peakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
 void settle() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
