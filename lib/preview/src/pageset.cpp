@@ -671,7 +671,8 @@ QList<QList<PageBand>> Composer::placeFootnotes(const PageGeometry& g) {
             bands.resize(page);
         qreal y = g.textBottomPx() - height;
         for (qsizetype i = next; i < end; ++i) {
-            bands[page - 1].append({m_footnotes[i].doc, QPointF(g.marginsMm.left() * g.pxPerMm(), y), i == next});
+            bands[page - 1].append(
+                {m_footnotes[i].doc, QPointF(g.marginsMm.left() * g.pxPerMm(), y), i == next, {}, {}});
             y += bandHeight(m_footnotes[i].doc.get());
         }
         next = end;
@@ -714,7 +715,7 @@ QList<QList<PageBand>> Composer::placeFootnotesInFixedRoom(const PageGeometry& g
         const int page = qBound(1, pageOf(m_footnotes[i].mark.position(), pageHeight), lastPage);
         if (bands.size() < page)
             bands.resize(page);
-        bands[page - 1].append({m_footnotes[i].doc, QPointF(left, 0), bands[page - 1].isEmpty()});
+        bands[page - 1].append({m_footnotes[i].doc, QPointF(left, 0), bands[page - 1].isEmpty(), {}, {}});
     }
     // Each page's notes end at the text's foot.
     for (QList<PageBand>& page : bands) {
