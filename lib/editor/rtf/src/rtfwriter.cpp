@@ -127,6 +127,7 @@ public:
             m_defaultFamily = QStringLiteral("Arial");
         m_defaultSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 12.0;
         m_groups = kept::documentGroups(doc);
+        m_keptStyles = m_groups.beforeBody.contains("{\\stylesheet");
     }
 
     QByteArray run() {
@@ -576,7 +577,19 @@ private:
         writeTabs(out, f);
         if (breakBefore(f) == paraformat::BreakBefore::PageProperty)
             out += "\\pagebb";
-        out += f.property(paraformat::ParaKeptWords).toByteArray();
+        const QByteArray kept = f.property(paraformat::ParaKeptWords).toByteArray();
+        out += kept;
+        // A paragraph of the default style says so where the file has styles of its own: some
+        // readers keep the style of the paragraph before across \pard in a table.
+        if (m_keptStyles && !hasStyleWord(kept))
+            out += "\\s0";
+    }
+
+    static bool hasStyleWord(const QByteArray& words) {
+        for (qsizetype i = words.indexOf("\\s"); i >= 0; i = words.indexOf("\\s", i + 1))
+            if (i + 2 < words.size() && words.at(i + 2) >= '0' && words.at(i + 2) <= '9')
+                return true;
+        return false;
     }
 
     static paraformat::BreakBefore breakBefore(const QTextBlockFormat& f) {
@@ -784,6 +797,7 @@ private:
     int m_symbolFont = -1;
     int m_bulletList = 0; // \ls of the bullets' list
     kept::DocumentGroups m_groups;
+    bool m_keptStyles = false; // the document's own style sheet is written back
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
     QString m_wrapper;           // the field being written around the text, "" = none
     bool m_keepTables = false;
