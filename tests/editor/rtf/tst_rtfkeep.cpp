@@ -52,6 +52,7 @@ private slots:
     void writtenBack_data();
     void writtenBack();
     void breaks();
+    void bookmarks();
     void hiddenText();
     void shading();
     void toggledOffWordsAreGone();
@@ -96,6 +97,8 @@ void TestRtfKeep::writtenBack_data() {
         << QByteArrayList{"\\caps\\expndtw20\\kerning1", "Caps", "\\scaps\\outl", "small"};
     QTest::newRow("document settings") << QByteArray("{\\rtf1\\ansi\\widowctrl\\ftnbj\\dntblnsbdb text\\par}")
                                        << QByteArrayList{"\\widowctrl\\ftnbj\\dntblnsbdb", "text"};
+    QTest::newRow("bookmark") << QByteArray("{\\rtf1 Go {\\*\\bkmkstart here}{\\*\\bkmkend here}there\\par}")
+                              << QByteArrayList{"Go ", "{\\*\\bkmkstart here}{\\*\\bkmkend here}", "there"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }
@@ -113,6 +116,15 @@ void TestRtfKeep::writtenBack() {
     }
     // Saving the saved file again changes nothing.
     QCOMPARE(roundTrip(once), once);
+}
+
+void TestRtfKeep::bookmarks() {
+    // A bookmark marks the text that follows it; only that run carries its name.
+    TextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1 {Go {\\*\\bkmkstart a}{\\*\\bkmkend a}to here and on}\\par}", &doc).isEmpty());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Go to here and on"));
+    QCOMPARE(formatOf(doc, QStringLiteral("to here")).anchorNames(), QStringList{QStringLiteral("a")});
+    QVERIFY(formatOf(doc, QStringLiteral("Go")).anchorNames().isEmpty());
 }
 
 void TestRtfKeep::breaks() {

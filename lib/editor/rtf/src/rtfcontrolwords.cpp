@@ -30,7 +30,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"author", Word::SkipDestination},
     {"b", Word::B},
     {"bkmkend", Word::SkipDestination},
-    {"bkmkstart", Word::SkipDestination},
+    {"bkmkstart", Word::BkmkStart},
     {"blipuid", Word::SkipDestination},
     {"blue", Word::Blue},
     {"box", Word::ParaBorder},
@@ -437,6 +437,7 @@ bool readsIgnorableGroup(Word w) {
     case Word::ShpPict:
     case Word::Shp:
     case Word::NestTableProps:
+    case Word::BkmkStart:
         return true;
     default:
         return false;

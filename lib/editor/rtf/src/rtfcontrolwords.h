@@ -37,6 +37,7 @@ enum class Word : unsigned char {
     Ud,
     FldRslt,
     NestTableProps,
+    BkmkStart, // a bookmark: its name
     // Kept (their bytes go back where they were)
     KeptDocGroup, // headers, footers, document information, style sheet
     PageSetting,  // paper size, margins and other section words

@@ -166,6 +166,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
         f.setProperty(paraformat::CharUnderlineKind, int(p.underlineKind));
     if (!p.kept.isEmpty())
         f.setProperty(paraformat::CharKeptWords, p.kept);
+    if (!p.bookmarks.isEmpty())
+        f.setAnchorNames(p.bookmarks);
     m_cachedProps = p;
     m_cachedFormat = f;
     m_cachedValid = true;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
@@ -49,6 +50,7 @@ struct CharProps {
     bool noproof = false;
     unsigned char underlineKind = 0; // which \ul word (see underlineWords), 0 = \ul
     QByteArray kept;                 // words kept as written (see rtfkeptwords.h)
+    QStringList bookmarks;           // bookmarks that start at this text
     bool operator==(const CharProps&) const = default;
 };
 

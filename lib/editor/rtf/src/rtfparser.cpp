@@ -113,6 +113,11 @@ void Parser::closeGroup() {
         case Dest::ListText:
             finishListText();
             break;
+        case Dest::BookmarkName:
+            // It marks the place of the text that follows (a bookmark of that point).
+            if (!m_bookmarkName.trimmed().isEmpty() && m_bookmarks.size() < 64)
+                m_bookmarks.append(m_bookmarkName.trimmed());
+            break;
         case Dest::List:
             m_lists.endList();
             break;
@@ -232,6 +237,10 @@ void Parser::destinationWord(Word w, const Token&) {
         else if (m_star && m_stack.size() >= 2 && m_stack[m_stack.size() - 2].dest == Dest::Upr)
             s.dest = m_stack[m_stack.size() - 2].uprOuter;
         return;
+    case Word::BkmkStart:
+        if (enterWithin(Dest::Text, Dest::BookmarkName))
+            m_bookmarkName.clear();
+        return;
     case Word::NestTableProps:
         s.nestProps = true; // row definitions of the nested row that \nestrow ends
         return;
@@ -260,8 +269,8 @@ void Parser::text(std::string_view bytes) {
                 QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
         return;
     }
-    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText || d == Dest::PnTextAfter ||
-        d == Dest::PnTextBefore) {
+    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText || d == Dest::BookmarkName ||
+        d == Dest::PnTextAfter || d == Dest::PnTextBefore) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }
@@ -304,6 +313,13 @@ void Parser::flushBytes() {
         if (m_levelText.size() < 256)
             m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
                                m_levelText);
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest == Dest::BookmarkName) {
+        if (m_bookmarkName.size() < 256)
+            m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
+                               m_bookmarkName);
         m_bytes.clear();
         return;
     }
@@ -360,6 +376,13 @@ void Parser::appendText(QStringView s) {
     if (m_field.active && (st.ch.field != 0 || st.ch.link != 0))
         m_field.shown = true;
     m_autoMark = false;
+    if (!m_bookmarks.isEmpty()) {
+        CharProps ch = st.ch;
+        ch.bookmarks = std::move(m_bookmarks);
+        m_bookmarks.clear();
+        m_builder.text(s, ch, st.para);
+        return;
+    }
     m_builder.text(s, st.ch, st.para);
 }
 

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string_view>
@@ -65,6 +66,7 @@ private:
         FldInst, // the instruction of the field being kept
         PnTextAfter,
         PnTextBefore,
+        BookmarkName,
     };
 
     struct State {
@@ -196,14 +198,16 @@ private:
     int m_fontIndex = -1; // entry being read in the font table
     size_t m_fontGroupDepth = 0;
     Font m_fontEntry;
-    QByteArray m_fontName;   // the name's bytes not yet decoded
-    QString m_fontNameText;  // the name decoded so far (up to a \u in it)
+    QByteArray m_fontName;  // the name's bytes not yet decoded
+    QString m_fontNameText; // the name decoded so far (up to a \u in it)
     std::vector<std::optional<QColor>> m_colours;
     Colour m_colourEntry;
 
     QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
     QString m_labelText;
-    QString m_pendingLabel; // a \listtext label kept as text, unless the list shows numbers
+    QString m_bookmarkName;  // the name of the bookmark being read
+    QStringList m_bookmarks; // bookmarks that start at the next text
+    QString m_pendingLabel;  // a \listtext label kept as text, unless the list shows numbers
     CharProps m_pendingLabelProps;
     // Old-style numbering (\pn) of the open paragraph.
     bool m_pnNumbered = false;

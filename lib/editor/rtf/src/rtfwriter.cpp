@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -679,6 +680,7 @@ private:
         }
         bool first = true;
         bool raised = false; // a group of raised or lowered text is open
+        QStringList lastBookmarks;
         CharKey current;
         for (; !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -703,6 +705,18 @@ private:
                 writeCharFormat(out, k);
                 current = k;
                 first = false;
+            }
+            // Bookmarks stand where the run they mark begins.
+            const QStringList bookmarks = cf.anchorNames();
+            if (bookmarks != lastBookmarks) {
+                for (const QString& name : bookmarks) {
+                    out += "{\\*\\bkmkstart ";
+                    appendText(out, name);
+                    out += "}{\\*\\bkmkend ";
+                    appendText(out, name);
+                    out += '}';
+                }
+                lastBookmarks = bookmarks;
             }
             if (kept::isKept(cf)) {
                 writeKept(out, cf, frag.length());
@@ -797,7 +811,7 @@ private:
     int m_symbolFont = -1;
     int m_bulletList = 0; // \ls of the bullets' list
     kept::DocumentGroups m_groups;
-    bool m_keptStyles = false; // the document's own style sheet is written back
+    bool m_keptStyles = false;   // the document's own style sheet is written back
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
     QString m_wrapper;           // the field being written around the text, "" = none
     bool m_keepTables = false;
