@@ -159,13 +159,17 @@ QString SpellHighlighter::languageOf(const QTextCharFormat& f) const {
 }
 
 const Speller* SpellHighlighter::spellerFor(const QString& code) const {
+    return sharedSpellerFor(code).get();
+}
+
+std::shared_ptr<const Speller> SpellHighlighter::sharedSpellerFor(const QString& code) const {
     if (code.isEmpty())
         return nullptr;
     if (m_speller && code == m_speller->code())
-        return m_speller.get();
+        return m_speller;
     auto it = m_languages.constFind(code);
     if (it != m_languages.constEnd())
-        return it->get();
+        return *it;
     if (m_pendingLanguages.contains(code))
         return nullptr;
     // A language met for the first time: its dictionary loads in the background (shared by
@@ -178,7 +182,7 @@ const Speller* SpellHighlighter::spellerFor(const QString& code) const {
     QFuture<std::shared_ptr<const Speller>> future = Speller::loadShared(aff);
     if (future.isFinished()) {
         m_languages.insert(code, future.result());
-        return m_languages.value(code).get();
+        return m_languages.value(code);
     }
     m_pendingLanguages.insert(code);
     auto* self = const_cast<SpellHighlighter*>(this);
@@ -383,7 +387,8 @@ void SpellHighlighter::idleSlice() {
 
 // --- Words --------------------------------------------------------------------------------
 
-bool SpellHighlighter::isKnownCorrect(const Speller* speller, const QString& code, const QString& word) const {
+bool SpellHighlighter::isKnownCorrect(const Speller* speller, const QString& code,
+                                      const QString& word) const {
     QHash<QString, bool>& known = m_known[code];
     auto it = known.constFind(word);
     if (it != known.constEnd())
@@ -451,11 +456,10 @@ QStringList SpellHighlighter::suggestions(const Word& word, int max) const {
 }
 
 QFuture<QStringList> SpellHighlighter::suggestionsLater(const Word& word, int max) const {
-    std::shared_ptr<const Speller> speller;
-    if (word.isValid() && spellerFor(word.language))
-        speller = m_speller && m_speller->code() == word.language ? m_speller : m_languages.value(word.language);
+    const std::shared_ptr<const Speller> speller = word.isValid() ? sharedSpellerFor(word.language) : nullptr;
     const QString text = wordscanner::checkedForm(word.text);
-    return QtConcurrent::run([speller, text, max] { return speller ? speller->suggestions(text, max) : QStringList(); });
+    return QtConcurrent::run(
+        [speller, text, max] { return speller ? speller->suggestions(text, max) : QStringList(); });
 }
 
 bool SpellHighlighter::replaceWord(const Word& word, const QString& replacement) {

@@ -12,9 +12,10 @@ using Entry = std::pair<std::string_view, Scope>;
 constexpr Scope D = Scope::Document, S = Scope::Section, P = Scope::Paragraph, C = Scope::Character;
 
 // Words named one by one, sorted for binary search. Words the reader acts on are not here;
-// those the writer writes of its own (\viewkind) are dropped. The properties of East Asian and right-to-left text (\af, \afs, \ab ...) and the switches
-// between them (\loch, \hich, \dbch, \rtlch, \ltrch) are dropped as before: what they apply to
-// depends on their order among the words the writer writes itself, which a bag cannot keep.
+// those the writer writes of its own (\viewkind) are dropped. The properties of East Asian and right-to-left
+// text (\af, \afs, \ab ...) and the switches between them (\loch, \hich, \dbch, \rtlch, \ltrch) are dropped
+// as before: what they apply to depends on their order among the words the writer writes itself, which a bag
+// cannot keep.
 constexpr auto words = std::to_array<Entry>({
     {"ab", Scope::None},
     {"absh", P},
@@ -332,12 +333,7 @@ constexpr auto prefixes = std::to_array<Entry>({
     {"ts", Scope::Row},
 });
 
-struct Word {
-    std::string_view name;
-    std::string_view text; // the whole word with its parameter, without the backslash
-};
-
-// The words of a bag, one at a time.
+// The words of a bag, one at a time: fn(name, from, to) with the word's bytes [from, to).
 template <typename Fn> void forEachWord(const QByteArray& bag, Fn fn) {
     const std::string_view all(bag.constData(), std::size_t(bag.size()));
     std::size_t i = 0;
@@ -350,7 +346,7 @@ template <typename Fn> void forEachWord(const QByteArray& bag, Fn fn) {
         while (nameEnd < end &&
                ((all[nameEnd] >= 'a' && all[nameEnd] <= 'z') || (all[nameEnd] >= 'A' && all[nameEnd] <= 'Z')))
             ++nameEnd;
-        fn(Word{all.substr(start, nameEnd - start), all.substr(start, end - start)}, i, end);
+        fn(all.substr(start, nameEnd - start), i, end);
         i = end;
     }
 }
@@ -372,15 +368,6 @@ bool isBorderWord(std::string_view word) {
     return word.substr(0, 4) == "brdr" || word == "box" || word == "brsp";
 }
 
-void removeWords(QByteArray& bag, std::string_view prefix) {
-    QByteArray kept;
-    forEachWord(bag, [&](const Word& w, std::size_t from, std::size_t to) {
-        if (w.name.substr(0, prefix.size()) != prefix)
-            kept.append(bag.constData() + from, qsizetype(to - from));
-    });
-    bag = kept;
-}
-
 void addWord(QByteArray& bag, std::string_view word, bool hasParam, int param, bool repeat) {
     QByteArray add = '\\' + QByteArray(word.data(), qsizetype(word.size()));
     if (hasParam)
@@ -392,8 +379,8 @@ void addWord(QByteArray& bag, std::string_view word, bool hasParam, int param, b
         // words such as \rtlch and \ltrch decides what the words between them apply to.
         QByteArray out;
         bool replaced = false;
-        forEachWord(bag, [&](const Word& w, std::size_t from, std::size_t to) {
-            if (w.name != word) {
+        forEachWord(bag, [&](std::string_view name, std::size_t from, std::size_t to) {
+            if (name != word) {
                 out.append(bag.constData() + from, qsizetype(to - from));
             } else if (!replaced) {
                 replaced = true;

@@ -24,7 +24,4 @@ bool isBorderWord(std::string_view word);
 inline constexpr qsizetype MaxBagBytes = 2048;
 void addWord(QByteArray& bag, std::string_view word, bool hasParam, int param, bool repeat = false);
 
-// Removes every word of the bag whose name starts with prefix.
-void removeWords(QByteArray& bag, std::string_view prefix);
-
 } // namespace brimlox::rtf

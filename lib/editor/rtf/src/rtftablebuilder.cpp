@@ -2,6 +2,8 @@
 
 #include <QTextBlock>
 
+#include <iterator>
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -21,8 +23,12 @@ constexpr int MaxCellsPerTable = 20000;
 QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b) {
     if (b.none || b.widthTwips == 0)
         return QTextFrameFormat::BorderStyle_None;
+    return lineStyleOf(b.style);
+}
+
+QTextFrameFormat::BorderStyle lineStyleOf(std::size_t styleWord) {
     // How the line is drawn; the exact word is kept for writing back.
-    const std::string_view word = borderStyleWords[b.style];
+    const std::string_view word = borderStyleWords[qMin(styleWord, std::size(borderStyleWords) - 1)];
     if (word == "brdrdb" || word == "brdrtriple" || word.substr(0, 8) == "brdrtnth" ||
         word.substr(0, 8) == "brdrthtn" || word == "brdrwavydb")
         return QTextFrameFormat::BorderStyle_Double;

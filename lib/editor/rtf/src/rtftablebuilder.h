@@ -45,6 +45,8 @@ inline constexpr std::string_view borderStyleWords[] = {
 
 // How a border is drawn.
 QTextFrameFormat::BorderStyle borderStyleOf(const BorderDef& b);
+// How a line of a border style word (an index into borderStyleWords) is drawn.
+QTextFrameFormat::BorderStyle lineStyleOf(std::size_t styleWord);
 
 enum class Side : unsigned char { Top, Left, Bottom, Right };
 
@@ -77,7 +79,7 @@ struct RowDefs {
     std::vector<CellDef> cells;
     CellDef pending; // the cell whose \cellx has not come yet
     BorderDef rowBorders[4];
-    Padding padding; // \trpadd*: for every cell of the row
+    Padding padding;             // \trpadd*: for every cell of the row
     BorderDef* border = nullptr; // where \brdrs, \brdrwN, \brdrcfN go
     QByteArray kept;             // row words nothing here interprets, as written
     bool fresh = false;          // read since the level's last row ended

@@ -75,13 +75,8 @@ std::string_view TableWriter::styleWord(const QTextTableCellFormat& f, int side)
     const QByteArray kept = f.property(CellBorderStyles).toByteArray();
     if (kept.size() == 4) {
         const auto index = std::size_t(uchar(kept[side]));
-        if (index < std::size(borderStyleWords)) {
-            BorderDef b;
-            b.widthTwips = 1;
-            b.style = static_cast<unsigned char>(index);
-            if (borderStyleOf(b) == style)
-                return borderStyleWords[index];
-        }
+        if (index < std::size(borderStyleWords) && lineStyleOf(index) == style)
+            return borderStyleWords[index];
     }
     switch (style) {
     case QTextFrameFormat::BorderStyle_Double:

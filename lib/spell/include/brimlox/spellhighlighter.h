@@ -114,6 +114,8 @@ private:
     void setMarks(const QList<QPair<int, int>>& ranges);
     template <typename F> int forEachWord(int from, int to, F&& f, qint64 budgetNs = -1) const;
     const Speller* spellerFor(const QString& code) const;
+    // The same, shared, for work on another thread.
+    std::shared_ptr<const Speller> sharedSpellerFor(const QString& code) const;
     bool isMisspelt(QStringView word, bool dotFollows, const QString& code) const;
     bool isKnownCorrect(const Speller* speller, const QString& code, const QString& word) const;
     void applyLoaded(const QString& affPath, std::shared_ptr<const Speller> speller);
