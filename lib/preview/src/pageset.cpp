@@ -1150,6 +1150,9 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
 
     // The copy is never edited, so an undo history would only hold memory.
     doc->setUndoRedoEnabled(false);
+    // Without a page size the layout ignores changes: preparing the copy below changes every
+    // block, and each change inside a table would otherwise lay out the whole table again.
+    doc->setPageSize(QSizeF(0, 0));
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
     const qreal toDocument = kDocumentDpi / kMmPerInch;
     frame.setMargin(0);
@@ -1173,6 +1176,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     for (;;) {
         // Paragraph lengths follow the device, as the layout does for everything else.
         const double factor = layout->dpi / kDocumentDpi;
+        doc->setPageSize(QSizeF(0, 0));
         scaleBlockLengths(doc.get(), factor / scaledBy);
         scaledBy = factor;
         composer.spaceEmptyParagraphs(layout->dpi);

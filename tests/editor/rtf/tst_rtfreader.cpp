@@ -74,6 +74,8 @@ private slots:
     void tableWidthsBordersShading();
     void hostileTablesAreCapped_data();
     void hostileTablesAreCapped();
+    void wideRowsKeepEveryCell_data();
+    void wideRowsKeepEveryCell();
     void paragraphSpacing_data();
     void paragraphSpacing();
     void tabStops();
@@ -567,6 +569,63 @@ void TestRtfReader::hostileTablesAreCapped() {
         f = child;
     }
     QVERIFY(depth <= brimlox::rtf::MaxTableNesting);
+}
+
+// The text of every table cell, tables in document order, rows top down, cells left to right.
+static QStringList cellTexts(const QTextDocument& doc) {
+    QStringList texts;
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        auto* t = qobject_cast<QTextTable*>(f);
+        if (!t)
+            continue;
+        for (int r = 0; r < t->rows(); ++r) {
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue; // covered by a merged cell
+                QTextCursor span(t->document());
+                span.setPosition(cell.firstPosition());
+                span.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                texts << span.selectedText();
+            }
+        }
+    }
+    return texts;
+}
+
+void TestRtfReader::wideRowsKeepEveryCell_data() {
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("defined"); // the row says where its cells end
+    QTest::newRow("70 cells") << 70 << true;
+    QTest::newRow("70 cells without definitions") << 70 << false;
+    QTest::newRow("129 cells") << 129 << true;
+    QTest::newRow("100 000 cells") << 100000 << true;
+}
+
+// A row wider than a table may be goes on in the next table row: every cell stays a cell, in
+// its order, and a save writes them back as cells.
+void TestRtfReader::wideRowsKeepEveryCell() {
+    QFETCH(int, cells);
+    QFETCH(bool, defined);
+    QByteArray rtf = "{\\rtf1\\ansi\\trowd";
+    QStringList expected;
+    for (int i = 1; defined && i <= cells; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 100);
+    rtf += "\\pard\\intbl ";
+    for (int i = 1; i <= cells; ++i) {
+        rtf += "slovo" + QByteArray::number(i) + "\\cell ";
+        expected << QStringLiteral("slovo%1").arg(i);
+    }
+    rtf += "\\row\\pard after\\par}";
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    QCOMPARE(cellTexts(doc), expected);
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        QVERIFY(qobject_cast<QTextTable*>(f)->columns() <= brimlox::rtf::MaxTableColumns);
+    QTextDocument again;
+    QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&doc), &again), QString());
+    QCOMPARE(cellTexts(again), expected);
+    QVERIFY(rawText(again).endsWith(QStringLiteral("after")));
 }
 
 void TestRtfReader::paragraphSpacing_data() {

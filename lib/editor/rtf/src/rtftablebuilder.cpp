@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 
+#include <algorithm>
 #include <iterator>
 
 #include <QTextCursor>
@@ -52,7 +53,7 @@ QTextFrameFormat::BorderStyle lineStyleOf(std::size_t styleWord) {
 }
 
 void RowDefs::endCell(int cellx) {
-    if (cells.size() < size_t(MaxTableColumns)) {
+    if (cells.size() < size_t(MaxRowDefinitions)) {
         pending.right = cellx;
         cells.push_back(pending);
     }
@@ -101,7 +102,7 @@ bool TableBuilder::enter(int level) {
             moved = true;
         }
         if (!l.placed) {
-            placeCursor(l);
+            placeCursor(i + 1);
             moved = true;
         }
     }
@@ -164,12 +165,16 @@ void TableBuilder::startRow(Level& l) {
     }
     // Past the limit the row's cells go on in the last row (the content stays, the grid not).
     l.cell = 0;
+    l.wrapped = 0;
     l.rowOpen = true;
     l.placed = false;
 }
 
-void TableBuilder::placeCursor(Level& l) {
-    int column = l.cell;
+void TableBuilder::placeCursor(int level) {
+    if (m_levels[size_t(level) - 1].cell - m_levels[size_t(level) - 1].wrapped >= MaxTableColumns)
+        wrapRow(level);
+    Level& l = m_levels[size_t(level) - 1];
+    int column = l.cell - l.wrapped;
     if (column >= l.table->columns()) {
         const int add = column - l.table->columns() + 1;
         const qint64 cost = qint64(add) * l.table->rows();
@@ -182,6 +187,27 @@ void TableBuilder::placeCursor(Level& l) {
     }
     m_cursor = l.table->cellAt(l.row, column).lastCursorPosition();
     l.placed = true;
+}
+
+// A row wider than a table may be goes on in the next table row (or a new table, past the
+// size where Qt's tables slow down), so that its cells stay cells and keep their order.
+void TableBuilder::wrapRow(int level) {
+    const int done = m_levels[size_t(level) - 1].cell;
+    finishRow(level);
+    Level& l = m_levels[size_t(level) - 1];
+    if (l.table->rows() >= MaxRowsPerTable || l.table->rows() * l.table->columns() >= MaxCellsPerTable) {
+        closeInnermost();
+        if (!openTable())
+            return; // the document is full: the rest goes where the cursor is
+    } else if (m_cells + l.table->columns() <= MaxCells) {
+        startRow(l);
+    } else {
+        return; // the document is full: the rest shares the last cell
+    }
+    Level& next = m_levels.back();
+    next.cell = done;
+    next.wrapped = done;
+    next.placed = false;
 }
 
 void TableBuilder::endCell(int level) {
@@ -327,8 +353,10 @@ void TableBuilder::finishRow(int level) {
     QTextTable* t = l.table;
     const int columns = t->columns();
     // A cell whose content came without its \cell still counts.
-    const int cells = qMin(columns, qMax(l.cell, l.placed ? l.cell + 1 : l.cell));
+    const int ended = l.cell - l.wrapped;
+    const int cells = qMin(columns, qMax(ended, l.placed ? ended + 1 : ended));
     const int row = l.row;
+    const size_t first = size_t(l.wrapped); // the definition of this table row's first cell
     l.rowOpen = false;
     l.placed = false;
     d.fresh = false; // they stay in force for rows without their own, but open no new table
@@ -341,27 +369,33 @@ void TableBuilder::finishRow(int level) {
         setRowFormat(f, d);
         t->setFormat(f);
     }
-    const int defined = qMin(cells, int(d.cells.size()));
+    const int defined = int(qBound(size_t(0), d.cells.size() - qMin(first, d.cells.size()), size_t(cells)));
     for (int i = 0; i < defined; ++i) {
         QTextTableCell cell = t->cellAt(row, i);
-        QTextTableCellFormat f = cellFormat(d.cells[size_t(i)], d);
-        if (i == 0 && !d.kept.isEmpty())
+        QTextTableCellFormat f = cellFormat(d.cells[first + size_t(i)], d);
+        if (i == 0 && first == 0 && !d.kept.isEmpty())
             f.setProperty(RowKeptWords, d.kept);
         cell.setFormat(f);
     }
-    applyWidths(l, d, cells);
-    // Merges after the formats: merging keeps the first cell's format.
+    if (first == 0)
+        applyWidths(l, d, cells);
+    // Merges after the formats: merging keeps the first cell's format. The parts of a row too
+    // wide for the table merge no cells down: their columns are not the columns above them.
     l.vStart.resize(size_t(columns), -1);
+    if (first > 0)
+        std::fill(l.vStart.begin(), l.vStart.end(), -1);
     for (int i = 0; i < defined; ++i) {
-        const CellDef& c = d.cells[size_t(i)];
+        const CellDef& c = d.cells[first + size_t(i)];
         if (c.hMergeFirst) {
             int span = 1;
-            while (i + span < defined && d.cells[size_t(i + span)].hMerged)
+            while (i + span < defined && d.cells[first + size_t(i + span)].hMerged)
                 ++span;
             if (span > 1)
                 mergeCells(t, row, i, 1, span);
         }
-        if (c.vMergeFirst) {
+        if (first > 0) {
+            continue;
+        } else if (c.vMergeFirst) {
             l.vStart[size_t(i)] = row;
         } else if (c.vMerged && l.vStart[size_t(i)] >= 0) {
             const int first = l.vStart[size_t(i)];

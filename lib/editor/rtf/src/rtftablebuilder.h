@@ -21,9 +21,13 @@ class QTextTable;
 
 namespace brimlox::rtf {
 
-// Caps for hostile input: Word itself allows 63 columns and a handful of nesting levels.
+// Caps for hostile input: word processors allow 63 columns and a handful of nesting levels.
+// A row with more cells than MaxTableColumns goes on in the next table row: every cell stays
+// a cell, in its order. Cell definitions past MaxRowDefinitions are not kept (those cells get
+// the table's widths and no borders).
 constexpr int MaxTableNesting = 8;
 constexpr int MaxTableColumns = 64;
+constexpr int MaxRowDefinitions = 1 << 17;
 // Cells one document may create: a \row of one \cell in a table of 64 columns creates 64, so
 // the input alone does not bound this.
 constexpr qint64 MaxCells = 500000;
@@ -130,7 +134,8 @@ private:
     struct Level {
         QTextTable* table = nullptr;
         int row = 0;
-        int cell = 0; // cells ended in this row
+        int cell = 0;    // cells ended in this row
+        int wrapped = 0; // cells of this row placed in table rows above (a row too wide)
         bool rowOpen = false;
         bool widthsSet = false;
         int widthColumns = 0;
@@ -140,7 +145,8 @@ private:
     bool openTable();
     void closeInnermost();
     void startRow(Level& l);
-    void placeCursor(Level& l);
+    void placeCursor(int level);
+    void wrapRow(int level);
     void finishRow(int level);
     void applyWidths(Level& l, const RowDefs& d, int cells);
     QTextTableCellFormat cellFormat(const CellDef& c, const RowDefs& d) const;
