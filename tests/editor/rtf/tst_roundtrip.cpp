@@ -494,16 +494,16 @@ void TestRoundTrip::charactersSurviveTxtRtfTxt_data() {
     QTest::newRow("U+FDD1") << QString(QChar(0xFDD1)) << QByteArray("\\u-559?");
     QTest::newRow("line separator U+2028") << QString(QChar(0x2028)) << QByteArray("\\u8232?");
     QTest::newRow("paragraph separator U+2029") << QString(QChar(0x2029)) << QByteArray("\\u8233?");
-    QTest::newRow("NUL") << QString(QChar(0)) << QByteArray("\\u0?");
-    QTest::newRow("SOH") << QString(QChar(1)) << QByteArray("\\u1?");
-    QTest::newRow("escape") << QString(QChar(0x1B)) << QByteArray("\\u27?");
+    QTest::newRow("NUL") << QString(QChar(0)) << QByteArray("\\brimloxchar0 ");
+    QTest::newRow("SOH") << QString(QChar(1)) << QByteArray("\\brimloxchar1 ");
+    QTest::newRow("escape") << QString(QChar(0x1B)) << QByteArray("\\brimloxchar27 ");
     QTest::newRow("vertical tab, form feed")
-        << QString(QChar(0x0B)) + QChar(0x0C) << QByteArray("\\u11?\\u12?");
+        << QString(QChar(0x0B)) + QChar(0x0C) << QByteArray("\\brimloxchar11 \\brimloxchar12 ");
     QTest::newRow("all at once, twice")
         << (QString(QChar(0xFFFC)) + QChar(0xFDD0) + QChar(0xFDD1) + QChar(0x2028) + QChar(0x2029) +
             QChar(0) + QChar(1))
                .repeated(2)
-        << QByteArray("\\u-4?\\u-560?\\u-559?\\u8232?\\u8233?\\u0?\\u1?\\u-4?");
+        << QByteArray("\\u-4?\\u-560?\\u-559?\\u8232?\\u8233?\\brimloxchar0 \\brimloxchar1 \\u-4?");
 }
 
 void TestRoundTrip::charactersSurviveTxtRtfTxt() {

@@ -205,6 +205,9 @@ void TestRtfReader::text_data() {
     row("hidden-text.rtf", QStringLiteral("shownhidden too"));
     row("soft-hyphen.rtf", QStringLiteral("optional\u00ADhyphen"));
     row("null-bytes.rtf", QStringLiteral("abc"));
+    // Other programs' control characters are no text; the ones this editor writes for a plain
+    // text file's own come back.
+    row("control-characters.rtf", QStringLiteral("abc\tdefg") + QChar(0) + QStringLiteral("h\u007Fi\tjk"));
     // An out-of-range Unicode escape is ignored, so its fallback character shows.
     row("huge-numbers.rtf", QStringLiteral("xy"));
 }

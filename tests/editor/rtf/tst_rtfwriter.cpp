@@ -71,7 +71,7 @@ void TestRtfWriter::escapes_data() {
     QTest::newRow("cjk") << QStringLiteral("中") << QByteArray("\\u20013?");
     QTest::newRow("surrogate pair") << QStringLiteral("😀") << QByteArray("\\u-10179?\\u-8704?");
     // As a character: readers drop control bytes, which old files use as padding.
-    QTest::newRow("control char") << QStringLiteral("a\x01z") << QByteArray("a\\u1?z");
+    QTest::newRow("control char") << QStringLiteral("a\x01z") << QByteArray("a\\brimloxchar1 z");
     QTest::newRow("digits after \\u") << QStringLiteral("α1") << QByteArray("\\u945?1");
 }
 

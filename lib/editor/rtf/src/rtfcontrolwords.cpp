@@ -72,6 +72,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"brdrw", Word::Brdrw},
     {"brdrwavy", Word::BrdrStyle},
     {"brdrwavydb", Word::BrdrStyle},
+    {"brimloxchar", Word::ControlChar},
     {"bullet", Word::Bullet},
     {"buptim", Word::SkipDestination},
     {"category", Word::SkipDestination},

@@ -188,6 +188,7 @@ enum class Word : unsigned char {
     Zwnj,
     Ltrmark,
     Rtlmark,
+    ControlChar, // a control character of the text itself, as this editor writes it
 };
 
 Word lookupWord(std::string_view name);

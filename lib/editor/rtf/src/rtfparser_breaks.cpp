@@ -62,7 +62,15 @@ void Parser::breakWord(Word w, const Token&) {
     }
 }
 
-void Parser::symbolWord(Word w, const Token&) {
+void Parser::symbolWord(Word w, const Token& t) {
+    if (w == Word::ControlChar) {
+        // Other programs' \\uN for a control character means nothing and is dropped (see
+        // unicodeCharacter); a control character of a plain text file saved as RTF is written
+        // this way so that it comes back.
+        if (t.hasParam && t.param >= 0 && t.param < 0x20 && st().dest == Dest::Text)
+            appendChar(char16_t(t.param));
+        return;
+    }
     // In the order of the Symbol words of Word.
     static constexpr char16_t characters[] = {
         u'\u2022', // \bullet
@@ -81,6 +89,8 @@ void Parser::symbolWord(Word w, const Token&) {
         u'\u200F', // \rtlmark
     };
     static_assert(std::size(characters) == std::size_t(Word::Rtlmark) - std::size_t(Word::Bullet) + 1);
+    if (w > Word::Rtlmark)
+        return;
     appendChar(characters[std::size_t(w) - std::size_t(Word::Bullet)]);
 }
 

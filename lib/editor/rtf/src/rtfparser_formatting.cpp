@@ -204,6 +204,12 @@ void Parser::unicodeCharacter(const Token& t) {
         return;
     const bool inText = s.dest == Dest::Text;
     const auto unit = static_cast<char16_t>(param < 0 ? param + 65536 : param);
+    if (unit < 0x20 && unit != u'\t') {
+        // A control character is no text (word processors drop it; a NUL would end the text
+        // for some programs). Its fallback is still skipped.
+        m_fallback = s.uc;
+        return;
+    }
     // Font names are taken from their 8-bit form; elsewhere only shown text matters.
     if (inText && plaintext::isStructural(unit)) {
         // Written for a character the document would take for structure: a stand-in.

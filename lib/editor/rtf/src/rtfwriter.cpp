@@ -73,8 +73,9 @@ void appendText(QByteArray& out, QStringView text) {
         } else if (c == QChar::LineSeparator) {
             out += "\\line ";
         } else if (c < 0x20) {
-            // As a character, not a byte: readers drop control bytes (old files pad with NULs).
-            out += "\\u" + QByteArray::number(int(c)) + '?';
+            // A control character (kept from a plain text file) in a word of our own: other
+            // readers ignore the word, as they drop control characters, and ours gives it back.
+            out += "\\brimloxchar" + QByteArray::number(int(c)) + ' ';
         } else if (c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1) {
             continue;
         } else if (const uchar b = table.byteFor(c)) {
