@@ -69,6 +69,8 @@ private slots:
     void numberedLists_data();
     void numberedLists();
     void numberedListGoesThroughSectionsAndCells();
+    void listLevelIndents_data();
+    void listLevelIndents();
     void finalParDoesNotAddEmptyParagraph();
     void emptyParagraphsKept();
     void tableWidthsBordersShading();
@@ -629,6 +631,42 @@ void TestRtfReader::wideRowsKeepEveryCell() {
     QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&doc), &again), QString());
     QCOMPARE(cellTexts(again), expected);
     QVERIFY(rawText(again).endsWith(QStringLiteral("after")));
+}
+
+void TestRtfReader::listLevelIndents_data() {
+    QTest::addColumn<QByteArray>("paragraph"); // the words of a paragraph of list 1
+    QTest::addColumn<int>("left");             // twips, as RTF counts them
+    QTest::addColumn<int>("firstLine");
+    QTest::newRow("the level's") << QByteArray("\\ls1") << 720 << -360;
+    QTest::newRow("the second level's") << QByteArray("\\ls1\\ilvl1") << 1440 << -360;
+    QTest::newRow("own left, the level's first line") << QByteArray("\\ls1\\li2000") << 2000 << -360;
+    QTest::newRow("own zero indents") << QByteArray("\\ls1\\fi0\\li0") << 0 << 0;
+    QTest::newRow("not in a list") << QByteArray("") << 0 << 0;
+}
+
+// A list paragraph without indents of its own stands where its level says (its number has room
+// before the text), and a save writes where it stands.
+void TestRtfReader::listLevelIndents() {
+    QFETCH(QByteArray, paragraph);
+    QFETCH(int, left);
+    QFETCH(int, firstLine);
+    const QByteArray rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1"
+                           "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\fi-360\\li720}"
+                           "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}\\fi-360\\li1440}\\listid7}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+                           "\\pard" + paragraph + " item\\par}";
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read(rtf, &doc), QString());
+    const auto check = [&](const QTextDocument& d) {
+        const QTextBlockFormat f = d.begin().blockFormat();
+        // The editor keeps where the first line starts and how far the others hang.
+        QCOMPARE(brimlox::paraformat::firstIndent(f), left + firstLine);
+        QCOMPARE(brimlox::paraformat::offset(f), -firstLine);
+    };
+    check(doc);
+    QTextDocument again;
+    QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&doc), &again), QString());
+    check(again);
 }
 
 void TestRtfReader::paragraphSpacing_data() {

@@ -66,6 +66,7 @@ struct TabStop {
 struct ParaProps {
     int firstLine = 0; // \fi, twips relative to the left indent
     int left = 0;
+    bool ownFirstLine = false, ownLeft = false; // \fi, \li came (else a list level's apply)
     int right = 0;
     Align align = Align::Left;
     int nest = 0;                        // table nesting level from \intbl and \itapN, 0 = not in a table

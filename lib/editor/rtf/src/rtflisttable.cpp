@@ -38,15 +38,24 @@ void ListTable::endOverride() {
     m_overrideListId = m_overrideLs = -1;
 }
 
-ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
+const ListTable::Level* ListTable::level(int ls, int level, int* index) const {
     const auto id = m_overrides.constFind(ls);
     if (id == m_overrides.constEnd())
-        return Kind::Unknown;
+        return nullptr;
     const auto it = m_lists.constFind(*id);
     if (it == m_lists.constEnd() || it->levels.empty())
-        return Kind::Unknown;
+        return nullptr;
     level = qBound(0, level, int(it->levels.size()) - 1);
-    const Level& def = it->levels[size_t(level)];
+    if (index)
+        *index = level;
+    return &it->levels[size_t(level)];
+}
+
+ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
+    const Level* found = this->level(ls, level, &level);
+    if (!found)
+        return Kind::Unknown;
+    const Level& def = *found;
     if (def.format == 23)
         return Kind::Bullet;
     if (def.format == 255)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextListFormat>
 
+#include <optional>
 #include <vector>
 
 namespace brimlox::rtf {
@@ -19,6 +20,8 @@ public:
         int start = 1;
         QString text; // \leveltext: its length, then text with characters 0-8 standing
                       // for the numbers of levels 1-9
+        // The level's \li and \fi: where its paragraphs stand unless they say so themselves.
+        std::optional<int> left, firstLine;
     };
     enum class Kind { Unknown, Bullet, NoLabel, Number };
 
@@ -43,6 +46,9 @@ public:
     // What a paragraph of list ls at level shows; for numbers, numbering receives how.
     Kind kind(int ls, int level, Numbering* numbering) const;
     static QTextListFormat::Style styleOf(int levelnfc);
+    // The definition of level of list ls, if the document has one (a level beyond the list's
+    // last is its last; index receives which).
+    const Level* level(int ls, int level, int* index = nullptr) const;
 
 private:
     struct List {

@@ -91,6 +91,7 @@ private:
     };
 
     State& st() { return m_stack.back(); }
+    const State& st() const { return m_stack.back(); }
 
     void openGroup();
     void closeGroup();
@@ -160,6 +161,8 @@ private:
     void endParagraph();
     // The list number or label of the paragraph about to end, handed to the builder.
     void labelParagraph();
+    // The paragraph's properties with its list level's indents where it has none of its own.
+    ParaProps paragraphProps() const;
     // \sect: what follows, up to the next break, is kept with the paragraph before it.
     void sectionBreak();
     void closeSection();

@@ -47,7 +47,7 @@ void Parser::breakWord(Word w, const Token&) {
         if (inText) {
             // A cell's last paragraph ends with the cell: it takes its list number or label.
             labelParagraph();
-            m_builder.cell(w == Word::Cell ? 1 : qMax(2, s.para.nest), s.ch, s.para);
+            m_builder.cell(w == Word::Cell ? 1 : qMax(2, s.para.nest), s.ch, paragraphProps());
         }
         return;
     case Word::Row:
@@ -129,7 +129,23 @@ void Parser::controlSymbol(char c) {
 
 void Parser::endParagraph() {
     labelParagraph();
-    m_builder.endParagraph(st().ch, st().para);
+    m_builder.endParagraph(st().ch, paragraphProps());
+}
+
+ParaProps Parser::paragraphProps() const {
+    const ParaProps& own = st().para;
+    if (own.list <= 0 || (own.ownLeft && own.ownFirstLine))
+        return own;
+    // A list paragraph stands where its level says unless it says so itself.
+    const ListTable::Level* level = m_lists.level(own.list, own.level);
+    if (!level || (!level->left && !level->firstLine))
+        return own;
+    ParaProps p = own;
+    if (!p.ownLeft && level->left)
+        p.left = *level->left;
+    if (!p.ownFirstLine && level->firstLine)
+        p.firstLine = *level->firstLine;
+    return p;
 }
 
 void Parser::sectionBreak() {

@@ -166,11 +166,20 @@ void Parser::paragraphWord(Word w, const Token& t) {
         return;
     }
     case Word::Fi:
-        s.para.firstLine = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+    case Word::Li: {
+        const int twips = qBound(-MaxIndentTwips, param, MaxIndentTwips);
+        if (s.dest == Dest::ListLevel) {
+            if (ListTable::Level* level = m_lists.currentLevel())
+                (w == Word::Fi ? level->firstLine : level->left) = twips;
+        } else if (w == Word::Fi) {
+            s.para.firstLine = twips;
+            s.para.ownFirstLine = true;
+        } else {
+            s.para.left = twips;
+            s.para.ownLeft = true;
+        }
         return;
-    case Word::Li:
-        s.para.left = qBound(-MaxIndentTwips, param, MaxIndentTwips);
-        return;
+    }
     case Word::Ri:
         s.para.right = qBound(-MaxIndentTwips, param, MaxIndentTwips);
         return;

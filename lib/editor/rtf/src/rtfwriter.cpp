@@ -565,13 +565,15 @@ private:
             out += "\\qr";
         else if (a & Qt::AlignJustify)
             out += "\\qj";
-        // RTF measures the first line from the left indent of the other lines.
+        // RTF measures the first line from the left indent of the other lines. A list paragraph
+        // always says where it stands: otherwise its list level's indents would apply.
         const int first = paraformat::firstIndent(f);
         const int offset = paraformat::offset(f);
         const int right = paraformat::rightIndent(f);
-        if (offset != 0)
+        const bool listed = bullet || b.textList();
+        if (offset != 0 || listed)
             out += "\\fi" + QByteArray::number(-offset);
-        if (first + offset != 0)
+        if (first + offset != 0 || listed)
             out += "\\li" + QByteArray::number(first + offset);
         if (right != 0)
             out += "\\ri" + QByteArray::number(right);
