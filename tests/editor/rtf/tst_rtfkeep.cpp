@@ -99,6 +99,14 @@ void TestRtfKeep::writtenBack_data() {
                                        << QByteArrayList{"\\widowctrl\\ftnbj\\dntblnsbdb", "text"};
     QTest::newRow("bookmark") << QByteArray("{\\rtf1 Go {\\*\\bkmkstart here}{\\*\\bkmkend here}there\\par}")
                               << QByteArrayList{"Go ", "{\\*\\bkmkstart here}{\\*\\bkmkend here}", "there"};
+    QTest::newRow("comment") << QByteArray("{\\rtf1 See {\\*\\atrfstart 1}this{\\*\\atrfend 1}{\\*\\atnid MM}"
+                                           "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
+                                           "\\pard Check it.}.\\par}")
+                             << QByteArrayList{"See ",
+                                               "{\\*\\atrfstart 1}this{\\*\\atrfend 1}{\\*\\atnid MM}"
+                                               "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
+                                               "\\pard Check it.}",
+                                               "."};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

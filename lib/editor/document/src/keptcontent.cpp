@@ -46,6 +46,8 @@ public:
 
     QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& f) override {
         const auto kind = Kind(f.intProperty(KindProperty));
+        if (kind == Kind::Comment)
+            return QSizeF(0, 0);
         if (kind == Kind::Mark || kind == Kind::Result) {
             QPaintDevice* pd = doc->documentLayout()->paintDevice();
             const QFont full = fontOf(f, false);
@@ -67,6 +69,8 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
                     const QTextFormat& f) override {
         const auto kind = Kind(f.intProperty(KindProperty));
+        if (kind == Kind::Comment)
+            return;
         if (kind == Kind::Mark || kind == Kind::Result) {
             const QTextCharFormat cf = f.toCharFormat();
             QFont shown = fontOf(f, kind == Kind::Mark);

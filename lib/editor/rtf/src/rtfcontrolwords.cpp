@@ -15,18 +15,18 @@ constexpr std::array table = std::to_array<Entry>({
     {"aftncn", Word::SkipDestination},
     {"aftnsep", Word::SkipDestination},
     {"aftnsepc", Word::SkipDestination},
-    {"annotation", Word::SkipDestination},
+    {"annotation", Word::Annotation},
     {"ansi", Word::Ansi},
     {"ansicpg", Word::AnsiCpg},
-    {"atnauthor", Word::SkipDestination},
+    {"atnauthor", Word::AnnotationPart},
     {"atndate", Word::SkipDestination},
     {"atnicn", Word::SkipDestination},
-    {"atnid", Word::SkipDestination},
+    {"atnid", Word::AnnotationPart},
     {"atnparent", Word::SkipDestination},
     {"atnref", Word::SkipDestination},
     {"atntime", Word::SkipDestination},
-    {"atrfend", Word::SkipDestination},
-    {"atrfstart", Word::SkipDestination},
+    {"atrfend", Word::AnnotationRange},
+    {"atrfstart", Word::AnnotationRange},
     {"author", Word::SkipDestination},
     {"b", Word::B},
     {"bkmkend", Word::SkipDestination},
@@ -80,6 +80,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"cell", Word::Cell},
     {"cellx", Word::Cellx},
     {"cf", Word::Cf},
+    {"chatn", Word::Chatn},
     {"chcbpat", Word::ChCbPat},
     {"chftn", Word::Chftn},
     {"clbrdrb", Word::ClBorder},
@@ -434,6 +435,9 @@ bool readsIgnorableGroup(Word w) {
     case Word::FldInst:
     case Word::KeptDocGroup:
     case Word::Footnote:
+    case Word::Annotation:
+    case Word::AnnotationPart:
+    case Word::AnnotationRange:
     case Word::Pict:
     case Word::ShpPict:
     case Word::Shp:

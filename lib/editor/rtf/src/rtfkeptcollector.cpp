@@ -259,6 +259,16 @@ std::optional<kept::Item> KeptCollector::footnote(std::string_view group, bool a
     return item;
 }
 
+std::optional<kept::Item> KeptCollector::comment(std::string_view group, const QByteArray& prefix) {
+    if (qsizetype(group.size()) > MaxGroupBytes || !takeItem())
+        return std::nullopt;
+    kept::Item item;
+    item.kind = kept::Kind::Comment;
+    item.rtf = bytesOf(group);
+    item.prefix = prefix;
+    return item;
+}
+
 std::optional<kept::Item> KeptCollector::field(std::string_view group, const QString& result) {
     if (qsizetype(group.size()) > MaxGroupBytes || !takeItem())
         return std::nullopt;

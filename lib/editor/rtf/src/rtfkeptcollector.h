@@ -64,6 +64,8 @@ public:
     std::optional<kept::Item> shape(std::string_view group);
     // \footnote: its reference mark; automatic: an automatic number stood just before it.
     std::optional<kept::Item> footnote(std::string_view group, bool automatic);
+    // A comment, or the start or end of the text it is about, with what came for it before.
+    std::optional<kept::Item> comment(std::string_view group, const QByteArray& prefix);
     // A field other than a link: its result text.
     std::optional<kept::Item> field(std::string_view group, const QString& result);
     // Shows one more kept item; false once MaxItems is reached.

@@ -126,7 +126,10 @@ private:
         Picture,
         PictureWrapper,
         Shape,
-        Footnote
+        Footnote,
+        Annotation,      // a comment: kept with its author and mark
+        AnnotationPart,  // the comment's author: kept until the comment comes
+        AnnotationRange, // where the text a comment is about starts or ends
     };
 
     // A field being read. Its result is read as text that remembers the field (a link, or the
@@ -176,6 +179,7 @@ private:
     const Tokenizer* m_tok = nullptr;
     std::size_t m_lastOpen = 0; // offset of the last opening brace read
     Skip m_skipKind = Skip::Drop;
+    QByteArray m_annotationPrefix; // what came for the next comment before it (author, mark)
     std::size_t m_skipStart = 0;
     KeptCollector m_kept;
     int m_sectionEnd = -1; // where the paragraph before the last section break starts

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace brimlox::rtf {
 
 namespace {
+
+// A comment's author comes before it; more than this is no author.
+constexpr qsizetype MaxAnnotationPrefix = 4096;
 
 bool isSectionGroup(std::string_view word) {
     return word.substr(0, 6) == "header" || word.substr(0, 6) == "footer";
@@ -145,6 +149,19 @@ void Parser::keptWord(Word w, const Token& t) {
         if (inText)
             m_autoMark = true;
         return;
+    case Word::Annotation:
+        skipGroup(inText ? Skip::Annotation : Skip::Drop);
+        return;
+    case Word::AnnotationPart:
+        skipGroup(inText ? Skip::AnnotationPart : Skip::Drop);
+        return;
+    case Word::AnnotationRange:
+        skipGroup(inText ? Skip::AnnotationRange : Skip::Drop);
+        return;
+    case Word::Chatn:
+        if (inText && m_annotationPrefix.size() < MaxAnnotationPrefix)
+            m_annotationPrefix += "\\chatn ";
+        return;
     case Word::Field:
         // A field inside a field's result is read as part of that result.
         if (inText && !m_field.active && m_overflowDepth == 0 && m_stack.size() > 2) {
@@ -275,6 +292,16 @@ void Parser::finishSkipped(std::size_t end) {
     case Skip::Footnote:
         deliverItem(m_kept.footnote(raw, m_autoMark));
         m_autoMark = false;
+        return;
+    case Skip::Annotation:
+        deliverItem(m_kept.comment(raw, std::exchange(m_annotationPrefix, {})));
+        return;
+    case Skip::AnnotationPart:
+        if (m_annotationPrefix.size() + qsizetype(raw.size()) <= MaxAnnotationPrefix)
+            m_annotationPrefix += QByteArray(raw.data(), qsizetype(raw.size()));
+        return;
+    case Skip::AnnotationRange:
+        deliverItem(m_kept.comment(raw, {}));
         return;
     }
 }
