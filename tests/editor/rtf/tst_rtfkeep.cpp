@@ -107,6 +107,7 @@ void TestRtfKeep::writtenBack_data() {
                                                "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
                                                "\\pard Check it.}",
                                                "."};
+    QTest::newRow("page number") << QByteArray("{\\rtf1 Page \\chpgn\\par}") << QByteArrayList{"Page ", "\\chpgn "};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

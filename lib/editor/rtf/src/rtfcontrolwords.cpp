@@ -83,6 +83,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"chatn", Word::Chatn},
     {"chcbpat", Word::ChCbPat},
     {"chftn", Word::Chftn},
+    {"chpgn", Word::Chpgn},
     {"clbrdrb", Word::ClBorder},
     {"clbrdrl", Word::ClBorder},
     {"clbrdrr", Word::ClBorder},

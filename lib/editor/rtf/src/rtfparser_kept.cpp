@@ -158,6 +158,11 @@ void Parser::keptWord(Word w, const Token& t) {
     case Word::AnnotationRange:
         skipGroup(inText ? Skip::AnnotationRange : Skip::Drop);
         return;
+    case Word::Chpgn:
+        // The page number: shown as the first page's, kept as written.
+        if (inText)
+            deliverItem(m_kept.field("\\chpgn ", QStringLiteral("1")));
+        return;
     case Word::Chatn:
         if (inText && m_annotationPrefix.size() < MaxAnnotationPrefix)
             m_annotationPrefix += "\\chatn ";
