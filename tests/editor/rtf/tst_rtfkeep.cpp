@@ -108,6 +108,16 @@ void TestRtfKeep::writtenBack_data() {
                                                "\\pard Check it.}",
                                                "."};
     QTest::newRow("page number") << QByteArray("{\\rtf1 Page \\chpgn\\par}") << QByteArrayList{"Page ", "\\chpgn "};
+    QTest::newRow("links inside a field's result")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}"
+                      "{\\fldrslt One}}\\par {\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt Two}}}}\\par}")
+        << QByteArrayList{"{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt ",
+                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}{\\fldrslt ", "One}}", "\\par",
+                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt ", "Two}}", "}}"};
+    QTest::newRow("link address beyond ASCII")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"
+                      "{\\fldrslt mail}}\\par}")
+        << QByteArrayList{"HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"", "mail"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

@@ -263,13 +263,7 @@ void Parser::text(std::string_view bytes) {
     if (bytes.empty())
         return;
     const Dest d = st().dest;
-    if (d == Dest::FldInst) {
-        if (m_field.instruction.size() < 4096)
-            m_field.instruction +=
-                QString::fromLatin1(bytes.data(), qsizetype(qMin<size_t>(bytes.size(), 4096)));
-        return;
-    }
-    if (d == Dest::Text || d == Dest::ListText || d == Dest::LevelText || d == Dest::BookmarkName ||
+    if (d == Dest::Text || d == Dest::FldInst || d == Dest::ListText || d == Dest::LevelText || d == Dest::BookmarkName ||
         d == Dest::PnTextAfter || d == Dest::PnTextBefore) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
@@ -320,6 +314,14 @@ void Parser::flushBytes() {
         if (m_bookmarkName.size() < 256)
             m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
                                m_bookmarkName);
+        m_bytes.clear();
+        return;
+    }
+    if (s.dest == Dest::FldInst) {
+        // A link's address or a field's instruction, in the code page of its font.
+        if (m_field.instruction.size() < MaxInstruction)
+            m_codePages.decode(s.codePage, m_bytes.constData(),
+                               qMin<qsizetype>(m_bytes.size(), MaxInstruction), m_field.instruction);
         m_bytes.clear();
         return;
     }
@@ -388,7 +390,7 @@ void Parser::appendText(QStringView s) {
 
 void Parser::finish() {
     flushBytes();
-    if (m_field.active) // the file ended inside a field: it is closed where the file ends
+    while (m_field.active) // the file ended inside a field: it is closed where the file ends
         finishField(m_data.size(), int(m_stack.size() - m_field.depth) + 1);
     kept::setDocumentGroups(m_doc, m_kept.documentGroups());
     // The last paragraph, which may lack its \par, takes the properties in force at the end.

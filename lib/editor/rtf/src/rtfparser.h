@@ -41,6 +41,7 @@ inline constexpr int MaxIndentTwips = 31680; // 22 inches, the largest indent wo
 inline constexpr int MaxHalfPoints = 3276;
 inline constexpr int MaxSpacingTwips = 31680;
 inline constexpr qsizetype MaxTabStops = 64;
+inline constexpr qsizetype MaxInstruction = 4096; // a field instruction or link address
 
 class Parser {
 public:
@@ -142,6 +143,7 @@ private:
         QString instruction;
         int index = 0;      // the builder's field the result belongs to
         bool shown = false; // some of the result reached the text
+        bool nested = false; // inside another field's result
         CharProps ch;
     };
 
@@ -184,6 +186,7 @@ private:
     KeptCollector m_kept;
     int m_sectionEnd = -1; // where the paragraph before the last section break starts
     Field m_field;
+    std::vector<Field> m_outerFields; // fields whose result holds the one being read
     bool m_autoMark = false; // \chftn was the last thing in the text
     std::size_t m_fontTableStart = 0;
     std::size_t m_colourTableStart = 0;

@@ -227,6 +227,8 @@ void Parser::unicodeCharacter(const Token& t) {
         s.ch.literal = 0;
     } else if (inText || s.dest == Dest::ListText) {
         appendChar(unit);
+    } else if (s.dest == Dest::FldInst && m_field.instruction.size() < MaxInstruction) {
+        m_field.instruction += QChar(unit);
     } else if (s.dest == Dest::LevelText && m_levelText.size() < 256) {
         m_levelText += QChar(unit);
     } else if (s.dest == Dest::FontTable && m_fontIndex >= 0 && m_fontNameText.size() < 1024) {

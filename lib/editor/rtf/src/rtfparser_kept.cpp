@@ -12,6 +12,8 @@ namespace {
 
 // A comment's author comes before it; more than this is no author.
 constexpr qsizetype MaxAnnotationPrefix = 4096;
+// Fields in the result of fields in the result of ...: more are read as part of the result.
+constexpr std::size_t MaxNestedFields = 4;
 
 bool isSectionGroup(std::string_view word) {
     return word.substr(0, 6) == "header" || word.substr(0, 6) == "footer";
@@ -168,9 +170,16 @@ void Parser::keptWord(Word w, const Token& t) {
             m_annotationPrefix += "\\chatn ";
         return;
     case Word::Field:
-        // A field inside a field's result is read as part of that result.
-        if (inText && !m_field.active && m_overflowDepth == 0 && m_stack.size() > 2) {
+        // A field inside a field's result (the links of a table of contents) is read as a
+        // field of its own only when it is a link: another is read as part of that result.
+        if (inText && m_overflowDepth == 0 && m_stack.size() > 2 &&
+            (!m_field.active || (!m_field.link && m_field.index > 0 && s.ch.field == m_field.index &&
+                                 m_outerFields.size() < MaxNestedFields))) {
+            const bool nested = m_field.active;
+            if (nested)
+                m_outerFields.push_back(std::move(m_field));
             m_field = Field{};
+            m_field.nested = nested;
             m_field.active = true;
             m_field.start = s.groupStart;
             m_field.depth = m_stack.size();
@@ -245,6 +254,8 @@ void Parser::finishInstruction() {
         st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
         return;
     }
+    if (m_field.nested)
+        return; // its result stays part of the result that holds it
     // Other fields: their result is text that carries the field's bytes up to the result,
     // so the writer can put the field around whatever the result holds when it is saved.
     const std::size_t end = m_tok->position();
@@ -257,6 +268,11 @@ void Parser::finishInstruction() {
 void Parser::finishField(std::size_t end, int missingBraces) {
     const Field field = std::move(m_field);
     m_field = Field{};
+    if (!m_outerFields.empty()) {
+        m_field = std::move(m_outerFields.back());
+        m_outerFields.pop_back();
+        m_field.shown = m_field.shown || field.shown;
+    }
     if (field.shown || end <= field.start || end > m_data.size())
         return;
     // Nothing of the result was shown: the whole field is kept as one item.
@@ -268,6 +284,8 @@ void Parser::finishField(std::size_t end, int missingBraces) {
         item->rtf = wholeGroups(raw);
     m_autoMark = false;
     m_builder.keptItem(*item, field.ch, st().para);
+    if (m_field.active)
+        m_field.shown = true; // the item is part of the result that holds it
 }
 
 void Parser::finishSkipped(std::size_t end) {

@@ -453,6 +453,7 @@ private:
     // A field whose result began in an earlier paragraph ends after this paragraph's mark:
     // the paragraph then ends inside the result, in the properties written for it there.
     void endParagraph(QByteArray& out, const QTextBlock& next) {
+        closeInnerLink(out);
         const bool continues = !m_wrapper.isEmpty() && next.isValid() && wrapperAtStart(next) == m_wrapper;
         if (m_wrapperSpans && !continues) {
             out += "\\par";
@@ -696,6 +697,19 @@ private:
                     openWrapper(out, cf, wrapper);
                 first = true; // the result group starts with its own format
             }
+            // A link inside another field's result (an entry of a table of contents).
+            const QString innerLink = cf.hasProperty(kept::FieldProperty) ? linkInstruction(cf) : QString();
+            if (innerLink != m_innerLink) {
+                closeRaised(out, raised);
+                closeInnerLink(out);
+                if (!innerLink.isEmpty()) {
+                    out += "{\\field{\\*\\fldinst ";
+                    appendText(out, innerLink);
+                    out += "}{\\fldrslt ";
+                    m_innerLink = innerLink;
+                }
+                first = true;
+            }
             const CharKey k = keyOf(cf);
             if (first || !(k == current)) {
                 // Raised and lowered runs go in groups of their own: some readers take
@@ -771,7 +785,15 @@ private:
         m_wrapper = wrapper;
     }
 
+    void closeInnerLink(QByteArray& out) {
+        if (m_innerLink.isEmpty())
+            return;
+        out += "}}";
+        m_innerLink.clear();
+    }
+
     void closeWrapper(QByteArray& out) {
+        closeInnerLink(out);
         m_wrapperSpans = false;
         if (m_wrapper.isEmpty())
             return;
@@ -817,6 +839,7 @@ private:
     bool m_keptStyles = false;   // the document's own style sheet is written back
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
     QString m_wrapper;           // the field being written around the text, "" = none
+    QString m_innerLink;         // the link open inside that field's result, "" = none
     bool m_keepTables = false;
     int m_fontBase = 0;                                 // number of the first font of the document's own
     int m_colourBase = 1;                               // number of the first colour of the document's own
