@@ -118,6 +118,13 @@ void TestRtfKeep::writtenBack_data() {
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"
                       "{\\fldrslt mail}}\\par}")
         << QByteArrayList{"HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"", "mail"};
+    QTest::newRow("rows of different layouts")
+        << QByteArray("{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx2000\\cellx5000\\cellx9000\\pard\\intbl c\\cell d\\cell e\\cell\\row"
+                      "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl f\\cell g\\cell h\\cell\\row\\pard z\\par}")
+        << QByteArrayList{"\\cellx3000\\cellx9000\r\n", "a", "b", "\\row",
+                          "\\cellx2000\\cellx5000\\cellx9000\r\n", "c", "d", "e", "\\row",
+                          "\\cellx3000\\cellx6000\\cellx9000\r\n", "f", "g", "h", "\\row"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }
@@ -260,9 +267,7 @@ void TestRtfKeep::corpusFixedPoint() {
     }
     // Known: an empty paragraph in a cell beside vertically merged cells is read back without
     // its paragraph format on the second pass.
-    static const QStringList knownMergedCellLosses = {
-        QStringLiteral("abiword/guadec-4.rtf"), QStringLiteral("rtf2latex2e/table.rtf"),
-        QStringLiteral("striprtf_py/issue_29_bad.rtf"), QStringLiteral("striprtf_py/issue_29_good.rtf")};
+    static const QStringList knownMergedCellLosses = {QStringLiteral("abiword/guadec-4.rtf")};
     if (knownMergedCellLosses.contains(QLatin1String(QTest::currentDataTag()))) {
         QEXPECT_FAIL("", "an empty cell paragraph beside merged cells loses its format", Abort);
         QVERIFY(twice == once);

@@ -144,6 +144,7 @@ void TableBuilder::closeInnermost() {
         return;
     if (m_levels.back().rowOpen)
         finishRow(depth());
+    markOwnLayouts(m_levels.back());
     QTextTable* t = m_levels.back().table;
     m_levels.pop_back();
     m_cursor.setPosition(t->lastPosition() + 1);
@@ -347,6 +348,60 @@ static void mergeCells(QTextTable* t, int row, int column, int rows, int columns
         merged.firstCursorPosition().setBlockFormat(block);
 }
 
+// Each row's \cellx edges, for rows without merged cells; rows whose cells stand elsewhere
+// than the table's columns keep theirs when the table is complete (see markOwnLayouts).
+void TableBuilder::keepRowEdges(Level& l, const RowDefs& d, int cells) {
+    QList<int> edges;
+    for (int i = 0; i < cells; ++i) {
+        const CellDef& c = d.cells[size_t(i)];
+        if (c.hMergeFirst || c.hMerged)
+            return;
+        edges << c.right;
+    }
+    l.rowEdges.push_back({l.row, std::move(edges)});
+}
+
+// A row with fewer cells than the table got empty cells when later rows added columns: its
+// last cell reaches to the right edge instead, as it did when the row was read.
+static void spanToTheEnd(QTextTable* t, int row, int cells) {
+    if (cells <= 0 || cells >= t->columns())
+        return;
+    const QTextTableCell last = t->cellAt(row, cells - 1);
+    if (last.row() != row || last.column() != cells - 1 || last.rowSpan() != 1 || last.columnSpan() != 1)
+        return;
+    for (int c = cells; c < t->columns(); ++c) {
+        const QTextTableCell added = t->cellAt(row, c);
+        if (added.row() != row || added.column() != c || added.rowSpan() != 1 || added.columnSpan() != 1 ||
+            added.firstPosition() != added.lastPosition())
+            return;
+    }
+    mergeCells(t, row, cells - 1, 1, t->columns() - cells + 1);
+}
+
+// Marks the rows whose cells stand elsewhere than the table's columns with their own edges,
+// so that a save writes them as they were.
+void TableBuilder::markOwnLayouts(Level& l) {
+    QTextTable* t = l.table;
+    const QTextTableFormat f = t->format();
+    const QList<int> widths = f.property(TableWidthsTwips).value<QList<int>>();
+    const int left = f.intProperty(TableLeftTwips);
+    for (const auto& [row, edges] : l.rowEdges) {
+        spanToTheEnd(t, row, int(edges.size()));
+        bool own = edges.size() != t->columns() || widths.size() < edges.size();
+        for (int i = 0, edge = left; !own && i < edges.size(); ++i) {
+            edge += widths[i];
+            own = qAbs(edge - edges[i]) > 1;
+        }
+        QTextTableCell cell = t->cellAt(row, 0);
+        if (!own || cell.row() != row)
+            continue;
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setProperty(RowCellEdges, QVariant::fromValue(edges));
+        cell.setFormat(cf);
+    }
+    l.rowEdges.clear();
+}
+
 void TableBuilder::finishRow(int level) {
     Level& l = m_levels[size_t(level) - 1];
     RowDefs& d = defs(level);
@@ -370,6 +425,10 @@ void TableBuilder::finishRow(int level) {
         t->setFormat(f);
     }
     const int defined = int(qBound(size_t(0), d.cells.size() - qMin(first, d.cells.size()), size_t(cells)));
+    if (first == 0)
+        applyWidths(l, d, cells);
+    if (first == 0 && int(d.cells.size()) == cells)
+        keepRowEdges(l, d, cells); // the row defines just the cells it has
     for (int i = 0; i < defined; ++i) {
         QTextTableCell cell = t->cellAt(row, i);
         QTextTableCellFormat f = cellFormat(d.cells[first + size_t(i)], d);
@@ -377,8 +436,6 @@ void TableBuilder::finishRow(int level) {
             f.setProperty(RowKeptWords, d.kept);
         cell.setFormat(f);
     }
-    if (first == 0)
-        applyWidths(l, d, cells);
     // Merges after the formats: merging keeps the first cell's format. The parts of a row too
     // wide for the table merge no cells down: their columns are not the columns above them.
     l.vStart.resize(size_t(columns), -1);

@@ -9,11 +9,13 @@
 // its last cell span the rest. Column widths come from the widest row's \cellx boundaries.
 
 #include <QColor>
+#include <QList>
 #include <QTextFormat>
 #include <QTextFrameFormat>
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QTextCursor;
@@ -105,6 +107,9 @@ enum TableProperty : int {
     CellBorderStyles = QTextFormat::UserProperty + 43,
     CellKeptWords = QTextFormat::UserProperty + 44,
     RowKeptWords = QTextFormat::UserProperty + 45,
+    // On a row's first cell: the row's own \cellx right edges (QList<int>), where its cells
+    // stand elsewhere than the table's columns (rows of different layouts in one table).
+    RowCellEdges = QTextFormat::UserProperty + 46,
 };
 
 class TableBuilder {
@@ -141,6 +146,7 @@ private:
         int widthColumns = 0;
         bool placed = false;     // the cursor is in the cell after the ones ended
         std::vector<int> vStart; // per column: the row a vertical merge began in, -1 none
+        std::vector<std::pair<int, QList<int>>> rowEdges; // each row's \cellx edges (keepRowEdges)
     };
     bool openTable();
     void closeInnermost();
@@ -149,6 +155,8 @@ private:
     void wrapRow(int level);
     void finishRow(int level);
     void applyWidths(Level& l, const RowDefs& d, int cells);
+    void keepRowEdges(Level& l, const RowDefs& d, int cells);
+    void markOwnLayouts(Level& l);
     QTextTableCellFormat cellFormat(const CellDef& c, const RowDefs& d) const;
     static void setRowFormat(QTextTableFormat& f, const RowDefs& d);
     QColor colour(int index) const;

@@ -63,7 +63,26 @@ std::vector<TableWriter::Cell> TableWriter::cells(int row) const {
             break;
         out.push_back({cell, c, cell.row() != row, cell.column() != c});
     }
-    return out;
+    // A row read with a layout of its own is written so while it has the cells it was read with
+    // and only its last one spans columns.
+    const QTextTableCell first = m_table->cellAt(row, 0);
+    if (first.row() != row)
+        return out;
+    const QList<int> own = first.format().property(RowCellEdges).value<QList<int>>();
+    if (own.isEmpty())
+        return out;
+    std::vector<Cell> shaped;
+    for (const Cell& c : out)
+        if (!c.right)
+            shaped.push_back(c);
+    if (shaped.size() != size_t(own.size()))
+        return out;
+    for (size_t i = 0; i < shaped.size(); ++i) {
+        if (i + 1 < shaped.size() && shaped[i].origin() && shaped[i].cell.columnSpan() > 1)
+            return out;
+        shaped[i].ownEdge = own[qsizetype(i)];
+    }
+    return shaped;
 }
 
 std::string_view TableWriter::styleWord(const QTextTableCellFormat& f, int side) {
@@ -147,7 +166,7 @@ QByteArray TableWriter::cellDefinition(const Cell& c) const {
         out += "\\clvmgf";
     if (c.right)
         out += "\\clmrg";
-    else if (cell.columnSpan() > 1)
+    else if (cell.columnSpan() > 1 && !c.ownEdge)
         out += "\\clmgf";
     const QTextTableCellFormat f = cell.format().toTableCellFormat();
     switch (f.verticalAlignment()) {
@@ -167,7 +186,10 @@ QByteArray TableWriter::cellDefinition(const Cell& c) const {
     // Cell words kept as written stay with their cell while it stands where it was.
     if (!c.below && !c.right)
         out += f.property(CellKeptWords).toByteArray();
-    out += "\\cellx" + num(c.column < int(m_edges.size()) ? m_edges[size_t(c.column)] : 0);
+    if (c.ownEdge)
+        out += "\\cellx" + num(*c.ownEdge);
+    else
+        out += "\\cellx" + num(c.column < int(m_edges.size()) ? m_edges[size_t(c.column)] : 0);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QTextTable>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         int column = 0;
         bool below = false; // a row under the cell's first one (\clvmrg)
         bool right = false; // a column right of the cell's first one (\clmrg)
+        std::optional<int> ownEdge; // right edge in a row with a layout of its own (no \clmgf/\clmrg)
         bool origin() const { return !below && !right; }
     };
 
