@@ -107,24 +107,52 @@ void TestRtfKeep::writtenBack_data() {
                                                "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
                                                "\\pard Check it.}",
                                                "."};
-    QTest::newRow("page number") << QByteArray("{\\rtf1 Page \\chpgn\\par}") << QByteArrayList{"Page ", "\\chpgn "};
+    QTest::newRow("page number") << QByteArray("{\\rtf1 Page \\chpgn\\par}")
+                                 << QByteArrayList{"Page ", "\\chpgn "};
     QTest::newRow("links inside a field's result")
-        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}"
-                      "{\\fldrslt One}}\\par {\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt Two}}}}\\par}")
+        << QByteArray(
+               "{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l "
+               "\"a\"}"
+               "{\\fldrslt One}}\\par {\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt Two}}}}\\par}")
         << QByteArrayList{"{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt ",
-                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}{\\fldrslt ", "One}}", "\\par",
-                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt ", "Two}}", "}}"};
+                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}{\\fldrslt ",
+                          "One}}",
+                          "\\par",
+                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt ",
+                          "Two}}",
+                          "}}"};
     QTest::newRow("link address beyond ASCII")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK "
+                      "\"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"
                       "{\\fldrslt mail}}\\par}")
         << QByteArrayList{"HYPERLINK \"mailto:a@b.sk?subject=Pozn\\'e1mka\"", "mail"};
     QTest::newRow("rows of different layouts")
         << QByteArray("{\\rtf1\\trowd\\cellx3000\\cellx9000\\pard\\intbl a\\cell b\\cell\\row"
                       "\\trowd\\cellx2000\\cellx5000\\cellx9000\\pard\\intbl c\\cell d\\cell e\\cell\\row"
-                      "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl f\\cell g\\cell h\\cell\\row\\pard z\\par}")
-        << QByteArrayList{"\\cellx3000\\cellx9000\r\n", "a", "b", "\\row",
-                          "\\cellx2000\\cellx5000\\cellx9000\r\n", "c", "d", "e", "\\row",
-                          "\\cellx3000\\cellx6000\\cellx9000\r\n", "f", "g", "h", "\\row"};
+                      "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl f\\cell g\\cell "
+                      "h\\cell\\row\\pard z\\par}")
+        << QByteArrayList{"\\cellx3000\\cellx9000\r\n",
+                          "a",
+                          "b",
+                          "\\row",
+                          "\\cellx2000\\cellx5000\\cellx9000\r\n",
+                          "c",
+                          "d",
+                          "e",
+                          "\\row",
+                          "\\cellx3000\\cellx6000\\cellx9000\r\n",
+                          "f",
+                          "g",
+                          "h",
+                          "\\row"};
+    QTest::newRow("drawing object")
+        << QByteArray(
+               "{\\rtf1 before{\\do\\dobxpage\\dptxbx{\\dptxbxtext\\plain boxed\\par}\\dpx720\\dpxsize1000"
+               "\\dpysize500}after\\par}")
+        << QByteArrayList{"before",
+                          "{\\do\\dobxpage\\dptxbx{\\dptxbxtext\\plain boxed\\par}\\dpx720\\dpxsize1000"
+                          "\\dpysize500}",
+                          "after"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }
@@ -147,7 +175,8 @@ void TestRtfKeep::writtenBack() {
 void TestRtfKeep::bookmarks() {
     // A bookmark marks the text that follows it; only that run carries its name.
     TextDocument doc;
-    QVERIFY(RtfReader::read("{\\rtf1 {Go {\\*\\bkmkstart a}{\\*\\bkmkend a}to here and on}\\par}", &doc).isEmpty());
+    QVERIFY(RtfReader::read("{\\rtf1 {Go {\\*\\bkmkstart a}{\\*\\bkmkend a}to here and on}\\par}", &doc)
+                .isEmpty());
     QCOMPARE(doc.toPlainText(), QStringLiteral("Go to here and on"));
     QCOMPARE(formatOf(doc, QStringLiteral("to here")).anchorNames(), QStringList{QStringLiteral("a")});
     QVERIFY(formatOf(doc, QStringLiteral("Go")).anchorNames().isEmpty());

@@ -654,7 +654,8 @@ void TestRtfReader::listLevelIndents() {
                            "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\fi-360\\li720}"
                            "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}\\fi-360\\li1440}\\listid7}}"
                            "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-                           "\\pard" + paragraph + " item\\par}";
+                           "\\pard" +
+                           paragraph + " item\\par}";
     QTextDocument doc;
     QCOMPARE(RtfReader::read(rtf, &doc), QString());
     const auto check = [&](const QTextDocument& d) {

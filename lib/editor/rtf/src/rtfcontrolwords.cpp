@@ -122,7 +122,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"defpap", Word::SkipDestination},
     {"deftab", Word::DefTab},
     {"dn", Word::Dn},
-    {"do", Word::SkipDestination},
+    {"do", Word::Shp},
     {"doccomm", Word::SkipDestination},
     {"docvar", Word::SkipDestination},
     {"ebcend", Word::SkipDestination},

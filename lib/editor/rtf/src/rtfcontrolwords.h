@@ -48,10 +48,10 @@ enum class Word : unsigned char {
     ShpPict,
     Shp, // shapes and objects
     Chftn,
-    Annotation,     // a comment's text
-    AnnotationPart, // who wrote it (\atnid, \atnauthor), kept with it
-    Chatn,          // its mark
-    Chpgn,          // the current page number
+    Annotation,      // a comment's text
+    AnnotationPart,  // who wrote it (\atnid, \atnauthor), kept with it
+    Chatn,           // its mark
+    Chpgn,           // the current page number
     AnnotationRange, // where the text it is about starts and ends (\atrfstart, \atrfend)
     // Document
     Ansi,

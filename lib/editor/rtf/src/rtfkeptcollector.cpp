@@ -232,9 +232,9 @@ std::optional<kept::Item> KeptCollector::shape(std::string_view group) {
             top = v;
         else if (t.text == "shpbottom")
             bottom = v;
-        else if (t.text == "objw")
+        else if (t.text == "objw" || t.text == "dpxsize")
             objw = v;
-        else if (t.text == "objh")
+        else if (t.text == "objh" || t.text == "dpysize")
             objh = v;
     }
     const double w = objw > 0 ? objw : right - left;

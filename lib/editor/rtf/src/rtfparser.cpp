@@ -263,8 +263,8 @@ void Parser::text(std::string_view bytes) {
     if (bytes.empty())
         return;
     const Dest d = st().dest;
-    if (d == Dest::Text || d == Dest::FldInst || d == Dest::ListText || d == Dest::LevelText || d == Dest::BookmarkName ||
-        d == Dest::PnTextAfter || d == Dest::PnTextBefore) {
+    if (d == Dest::Text || d == Dest::FldInst || d == Dest::ListText || d == Dest::LevelText ||
+        d == Dest::BookmarkName || d == Dest::PnTextAfter || d == Dest::PnTextBefore) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }

@@ -141,8 +141,8 @@ private:
         std::size_t start = 0;
         std::size_t depth = 0; // stack size inside the field's group
         QString instruction;
-        int index = 0;      // the builder's field the result belongs to
-        bool shown = false; // some of the result reached the text
+        int index = 0;       // the builder's field the result belongs to
+        bool shown = false;  // some of the result reached the text
         bool nested = false; // inside another field's result
         CharProps ch;
     };
@@ -187,7 +187,7 @@ private:
     int m_sectionEnd = -1; // where the paragraph before the last section break starts
     Field m_field;
     std::vector<Field> m_outerFields; // fields whose result holds the one being read
-    bool m_autoMark = false; // \chftn was the last thing in the text
+    bool m_autoMark = false;          // \chftn was the last thing in the text
     std::size_t m_fontTableStart = 0;
     std::size_t m_colourTableStart = 0;
     CodePages m_codePages;

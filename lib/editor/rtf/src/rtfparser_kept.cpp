@@ -59,10 +59,10 @@ QString linkTarget(const QString& instruction) {
 }
 
 bool isObjectDestination(std::string_view word) {
-    static constexpr std::string_view names[] = {"objdata", "objclass", "objname",   "objalias", "objsect",
-                                                 "objitem", "objtopic", "objtime",   "result",   "shpinst",
-                                                 "shprslt", "shptxt",   "sp",        "sn",       "sv",
-                                                 "pict",    "shppict",  "nonshppict"};
+    static constexpr std::string_view names[] = {"objdata", "objclass", "objname",    "objalias",  "objsect",
+                                                 "objitem", "objtopic", "objtime",    "result",    "shpinst",
+                                                 "shprslt", "shptxt",   "sp",         "sn",        "sv",
+                                                 "pict",    "shppict",  "nonshppict", "dptxbxtext"};
     return std::find(std::begin(names), std::end(names), word) != std::end(names);
 }
 

@@ -24,8 +24,8 @@ public:
     struct Cell {
         QTextTableCell cell;
         int column = 0;
-        bool below = false; // a row under the cell's first one (\clvmrg)
-        bool right = false; // a column right of the cell's first one (\clmrg)
+        bool below = false;         // a row under the cell's first one (\clvmrg)
+        bool right = false;         // a column right of the cell's first one (\clmrg)
         std::optional<int> ownEdge; // right edge in a row with a layout of its own (no \clmgf/\clmrg)
         bool origin() const { return !below && !right; }
     };

@@ -91,7 +91,7 @@ struct DocumentGroups {
     // European code page by name, and colours by value (the first entry of each).
     QHash<QString, int> fontNumbers;
     QHash<QRgb, int> colourNumbers;
-    int symbolFont = -1; // a kept "Symbol" font of the symbol character set, for bullets
+    int symbolFont = -1;     // a kept "Symbol" font of the symbol character set, for bullets
     int defaultLanguage = 0; // \deflang, 0 = none given
     bool isEmpty() const { return beforeBody.isEmpty(); }
 };
