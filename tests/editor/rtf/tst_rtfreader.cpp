@@ -69,6 +69,7 @@ private slots:
     void numberedLists_data();
     void numberedLists();
     void numberedListGoesThroughSectionsAndCells();
+    void oldNumberingLastsUntilPard();
     void listLevelIndents_data();
     void listLevelIndents();
     void finalParDoesNotAddEmptyParagraph();
@@ -631,6 +632,22 @@ void TestRtfReader::wideRowsKeepEveryCell() {
     QCOMPARE(RtfReader::read(brimlox::RtfWriter::write(&doc), &again), QString());
     QCOMPARE(cellTexts(again), expected);
     QVERIFY(rawText(again).endsWith(QStringLiteral("after")));
+}
+
+// Old-style numbering (\\pn) is a paragraph property: the paragraphs after the one that
+// set it are items of the same list until \\pard, not text that starts with "2.".
+void TestRtfReader::oldNumberingLastsUntilPard() {
+    QTextDocument doc;
+    QCOMPARE(RtfReader::read("{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}one\\par"
+                             "{\\pntext 2.\\tab}two\\par\\pard plain\\par}",
+                             &doc),
+             QString());
+    QCOMPARE(rawText(doc), QStringLiteral("one\ntwo\nplain"));
+    const QTextBlock one = doc.begin(), two = one.next(), plain = two.next();
+    QVERIFY(one.textList());
+    QCOMPARE(two.textList(), one.textList());
+    QCOMPARE(two.textList()->itemText(two), QStringLiteral("2."));
+    QVERIFY(!plain.textList());
 }
 
 void TestRtfReader::listLevelIndents_data() {

@@ -166,6 +166,7 @@ private:
     void endParagraph();
     // The list number or label of the paragraph about to end, handed to the builder.
     void labelParagraph();
+    void endOldNumbering();
     // The paragraph's properties with its list level's indents where it has none of its own.
     ParaProps paragraphProps() const;
     // \sect: what follows, up to the next break, is kept with the paragraph before it.
@@ -221,6 +222,7 @@ private:
     CharProps m_pendingLabelProps;
     // Old-style numbering (\pn) of the open paragraph.
     bool m_pnNumbered = false;
+    bool m_pnContinued = false; // an earlier paragraph already took the old-style numbering
     int m_pnLevel = 0;
     ListTable::Numbering m_pn;
     ListTable m_lists;

@@ -118,6 +118,7 @@ void Parser::paragraphWord(Word w, const Token& t) {
     switch (w) {
     case Word::Pard:
         s.para = ParaProps{};
+        endOldNumbering();
         if (m_borderOwner == BorderOwner::Paragraph)
             m_borderOwner = BorderOwner::None;
         return;
