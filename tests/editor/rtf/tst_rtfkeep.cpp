@@ -153,6 +153,8 @@ void TestRtfKeep::writtenBack_data() {
                           "{\\do\\dobxpage\\dptxbx{\\dptxbxtext\\plain boxed\\par}\\dpx720\\dpxsize1000"
                           "\\dpysize500}",
                           "after"};
+    QTest::newRow("double strike-out") << QByteArray("{\\rtf1 {\\striked1 two lines} {\\strike one}\\par}")
+                                       << QByteArrayList{"\\striked1", "two lines", "\\strike", "one"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

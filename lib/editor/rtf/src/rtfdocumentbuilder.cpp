@@ -128,6 +128,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     f.setFontItalic(p.italic);
     f.setFontUnderline(p.underline);
     f.setFontStrikeOut(p.strike);
+    if (p.strike && p.strikeDouble)
+        f.setProperty(paraformat::CharStrikeDouble, true);
     if (p.literal)
         f.setProperty(plaintext::LiteralProperty, int(p.literal));
     if (p.vertical != 0)

@@ -38,6 +38,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool strikeDouble = false; // \striked: two lines
     char16_t literal = 0;     // the character a stand-in holds (see plaintext::LiteralProperty)
     int link = 0;             // 1-based index of the hyperlink the text belongs to, 0 = none
     int field = 0;            // 1-based index of the field whose result the text is, 0 = none

@@ -64,6 +64,7 @@ void Parser::characterWord(Word w, const Token& t) {
         return;
     case Word::Strike:
         s.ch.strike = !has || param != 0;
+        s.ch.strikeDouble = s.ch.strike && t.text == "striked";
         return;
     case Word::Fs:
         s.ch.halfPoints = has && param > 0 ? qMin(param, MaxHalfPoints) : DefaultHalfPoints;

@@ -108,7 +108,7 @@ struct CharKey {
     int font = 0;
     int halfPoints = 24;
     int color = 0; // 0 = automatic colour
-    bool bold = false, italic = false, underline = false, strike = false;
+    bool bold = false, italic = false, underline = false, strike = false, strikeDouble = false;
     signed char vertical = 0; // 1 superscript, -1 subscript
     int raise = 0;            // half-points up (> 0) or down (< 0), 0 = \super, \sub
     int background = 0;       // colour index, 0 = none
@@ -216,6 +216,7 @@ private:
             k.background = colorIndex(f.background().color().rgb());
             k.shading = f.boolProperty(paraformat::CharShading);
         }
+        k.strikeDouble = k.strike && f.boolProperty(paraformat::CharStrikeDouble);
         k.hidden = f.boolProperty(paraformat::CharHidden);
         k.noproof = f.boolProperty(paraformat::CharNoProof);
         k.lang = f.intProperty(paraformat::CharLanguage);
@@ -402,7 +403,7 @@ private:
             out += rtf::underlineWords[k.underlineKind];
         }
         if (k.strike)
-            out += "\\strike";
+            out += k.strikeDouble ? "\\striked1" : "\\strike";
         if (k.raise > 0)
             out += "\\up" + QByteArray::number(k.raise);
         else if (k.raise < 0)

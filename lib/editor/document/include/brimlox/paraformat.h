@@ -55,6 +55,8 @@ enum Property : int {
     ParaKeptWords = QTextFormat::UserProperty + 15,
     // A break before the paragraph, as the file wrote it (see BreakBefore).
     ParaBreakBefore = QTextFormat::UserProperty + 16,
+    // Strike-out with two lines (\striked1): drawn with one, written back as two.
+    CharStrikeDouble = QTextFormat::UserProperty + 17,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
     // other than 1). Drawn instead of the list's own number.
