@@ -1,7 +1,10 @@
 #include "brimlox/keptcontent.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCache>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -10,6 +13,8 @@
 #include <QTextObjectInterface>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace brimlox::kept {
@@ -38,11 +43,84 @@ QFont fontOf(const QTextFormat& f, bool mark) {
     return font;
 }
 
+// The largest image a picture's reader may allocate, in megabytes.
+constexpr int AllocationLimitMb = 128;
+// What the decoded pictures of one layout may hold together, in kilobytes: at least one
+// picture of MaxDecodedPixels, which a printer may draw on several pages (one taller than a page).
+constexpr int CacheBudgetKb = 80 * 1024;
+
+QSizeF shownSizePt(const QTextFormat& f) {
+    return QSizeF(qMax(MinBoxPt, f.doubleProperty(WidthProperty)), qMax(MinBoxPt, f.doubleProperty(HeightProperty)));
+}
+
+QByteArray formatOf(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG") ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg");
+}
+
+// The decoded pictures of one layout: one image per picture, at the size last drawn.
+class PictureCache {
+public:
+    QImage image(const QString& name, const QByteArray& bytes, QSizeF sizePt, QSizeF devicePx) {
+        Entry* entry = m_entries.object(name);
+        // A name stands for one picture; the entry holds the bytes it was decoded from, so
+        // the same data is recognised by its address and nothing else can take that address.
+        if (entry && entry->bytes.constData() != bytes.constData() && entry->bytes != bytes)
+            entry = nullptr;
+        QSize natural = entry ? entry->natural : QSize();
+        if (!entry) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            natural = QImageReader(&buffer, formatOf(bytes)).size();
+        }
+        const QSize size = decodeSize(natural, sizePt, devicePx);
+        // A picture that could not be decoded at this size is drawn as a box, not tried anew
+        // on every paint.
+        if (entry && entry->size == size)
+            return entry->image;
+        QImage image;
+        if (!size.isEmpty()) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, formatOf(bytes));
+            reader.setAllocationLimit(AllocationLimitMb);
+            // Most readers then decode straight to the smaller size (PNG row by row, JPEG
+            // by its own scaling) and never hold the picture's full pixels.
+            if (size != natural)
+                reader.setScaledSize(size);
+            image = reader.read();
+        }
+        auto* fresh = new Entry{bytes, natural, size, image};
+        const qint64 cost = (image.sizeInBytes() + bytes.size()) / 1024 + 1;
+        // One picture beyond the budget is drawn and let go.
+        m_entries.insert(name, fresh, int(qMin<qint64>(cost, CacheBudgetKb + 1)));
+        return image;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        QSize natural;
+        QSize size; // asked of the reader
+        QImage image; // null when the bytes could not be decoded
+    };
+    QCache<QString, Entry> m_entries{CacheBudgetKb};
+};
+
 class Handler : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
+
+    QImage picture(QTextDocument* doc, const QTextFormat& f, QSizeF devicePx) {
+        const QString name = f.stringProperty(ImageProperty);
+        const QByteArray bytes = doc->resource(QTextDocument::UserResource, QUrl(name)).toByteArray();
+        if (bytes.isEmpty())
+            return {};
+        return m_pictures.image(name, bytes, shownSizePt(f), devicePx);
+    }
 
     QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& f) override {
         const auto kind = Kind(f.intProperty(KindProperty));
@@ -58,10 +136,7 @@ public:
                 qMax(sm.horizontalAdvance(f.stringProperty(TextProperty)), fm.averageCharWidth() / 2),
                 fm.ascent());
         }
-        const double scale = devicePixelsPerPoint(doc);
-        const double w = qMax(MinBoxPt, f.doubleProperty(WidthProperty));
-        const double h = qMax(MinBoxPt, f.doubleProperty(HeightProperty));
-        return QSizeF(w * scale, h * scale);
+        return shownSizePt(f) * devicePixelsPerPoint(doc);
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
@@ -88,11 +163,15 @@ public:
             return;
         }
         if (kind == Kind::Picture) {
-            const QVariant v =
-                doc->resource(QTextDocument::ImageResource, QUrl(f.stringProperty(ImageProperty)));
-            const QImage image = v.value<QImage>();
+            // Decoded for the pixels it covers on the device drawn on: few on the screen,
+            // more on a printer.
+            const QImage image = picture(doc, f, painter->deviceTransform().mapRect(rect).size());
             if (!image.isNull()) {
+                // The image is up to a fifth larger than its place (or smaller, beyond 300 dpi).
+                painter->save();
+                painter->setRenderHint(QPainter::SmoothPixmapTransform);
                 painter->drawImage(rect, image);
+                painter->restore();
                 return;
             }
         }
@@ -106,6 +185,9 @@ public:
         painter->drawLine(rect.bottomLeft(), rect.topRight());
         painter->restore();
     }
+
+private:
+    PictureCache m_pictures;
 };
 
 QString newName(QTextDocument* doc, const char* scheme) {
@@ -136,9 +218,9 @@ QTextCharFormat formatFor(QTextDocument* doc, const Item& item) {
         f.setProperty(PrefixProperty, item.prefix);
     if (item.kind == Kind::Mark || item.kind == Kind::Result)
         f.setProperty(TextProperty, item.text);
-    if (item.kind == Kind::Picture && !item.image.isNull()) {
+    if (item.kind == Kind::Picture && !item.picture.isEmpty()) {
         const QString name = newName(doc, "brimlox-image:");
-        doc->addResource(QTextDocument::ImageResource, QUrl(name), item.image);
+        doc->addResource(QTextDocument::UserResource, QUrl(name), item.picture);
         f.setProperty(ImageProperty, name);
     }
     if (item.kind == Kind::Picture || item.kind == Kind::Box) {
@@ -152,6 +234,35 @@ void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base) 
     QTextCharFormat f = base;
     f.merge(formatFor(cursor.document(), item));
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+QSize decodeSize(QSize natural, QSizeF sizePt, QSizeF devicePx) {
+    if (natural.isEmpty())
+        return {};
+    auto side = [](int pixels, double pt, double device) {
+        double want = std::min(device, pt * MaxPictureDpi / PointsPerInch);
+        if (!(want >= 1.0))
+            want = 1.0; // also for NaN
+        double ratio = std::min(1.0, want / pixels);
+        // In quarter-octave steps, so a slightly different zoom draws the image already decoded.
+        ratio = std::min(1.0, std::exp2(std::ceil(std::log2(ratio) * 4.0) / 4.0));
+        return std::max(1, int(std::ceil(pixels * ratio)));
+    };
+    QSize size(side(natural.width(), sizePt.width(), devicePx.width()),
+               side(natural.height(), sizePt.height(), devicePx.height()));
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > MaxDecodedPixels) {
+        const double k = std::sqrt(double(MaxDecodedPixels) / double(pixels));
+        size = QSize(std::max(1, int(size.width() * k)), std::max(1, int(size.height() * k)));
+    }
+    return size;
+}
+
+QImage shownImage(QTextDocument* doc, const QTextFormat& f, QSizeF devicePx) {
+    if (!isKept(f) || Kind(f.intProperty(KindProperty)) != Kind::Picture || !doc->documentLayout())
+        return {};
+    auto* handler = dynamic_cast<Handler*>(doc->documentLayout()->handlerForObject(KeptObject));
+    return handler ? handler->picture(doc, f, devicePx) : QImage();
 }
 
 QString addBytes(QTextDocument* doc, const QByteArray& bytes) {
