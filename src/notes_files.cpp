@@ -194,9 +194,8 @@ bool TForm1::SaveDocumentAs()
 bool TForm1::confirmOverwriteChanged()
 {
     using B = brimlox::Dialogs::Button;
-    const QString text =
-        QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?")
-            .arg(brimlox::filename::shown(FileName));
+    const QString text = QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?")
+                             .arg(brimlox::filename::shown(FileName));
     return m_dialogs->message(this, text, QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question,
                               {B::Yes, B::No}, B::No) == B::Yes;
 }
@@ -205,7 +204,9 @@ bool TForm1::AskSaveChanges()
 {
     using B = brimlox::Dialogs::Button;
     const B answer = m_dialogs->message(
-        this, QStringLiteral("Aktuálny dokument »") + brimlox::filename::shown(FileName) + QStringLiteral("« bol zmenený. Uložiť zmeny?"),
+        this,
+        QStringLiteral("Aktuálny dokument »") + brimlox::filename::shown(FileName) +
+            QStringLiteral("« bol zmenený. Uložiť zmeny?"),
         QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question, {B::Yes, B::No, B::Cancel}, B::Yes);
     switch (answer) {
     case B::Yes: return SaveDocument();

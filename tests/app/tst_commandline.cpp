@@ -221,10 +221,11 @@ void TestCommandLine::namesNotUtf8_data() {
     QTest::newRow("convert to text") << QStringLiteral("--convert") << QStringLiteral("sub\\351/caf\\351.txt")
                                      << QByteArray("caf\xe9.txt") << QByteArray("Caf\xc3\xa9");
     QTest::newRow("convert to RTF after the end marker")
-        << QStringLiteral("--convert --") << QStringLiteral("sub\\351/caf\\351.rtf") << QByteArray("caf\xe9.rtf")
-        << QByteArray("{\\rtf1");
-    QTest::newRow("print to PDF") << QStringLiteral("--print-to-pdf") << QStringLiteral("sub\\351/caf\\351.pdf")
-                                  << QByteArray("caf\xe9.pdf") << QByteArray("%PDF");
+        << QStringLiteral("--convert --") << QStringLiteral("sub\\351/caf\\351.rtf")
+        << QByteArray("caf\xe9.rtf") << QByteArray("{\\rtf1");
+    QTest::newRow("print to PDF") << QStringLiteral("--print-to-pdf")
+                                  << QStringLiteral("sub\\351/caf\\351.pdf") << QByteArray("caf\xe9.pdf")
+                                  << QByteArray("%PDF");
 }
 
 void TestCommandLine::namesNotUtf8() {
@@ -246,7 +247,8 @@ void TestCommandLine::namesNotUtf8() {
     QProcess p;
     p.setWorkingDirectory(dir.path());
     const QString script =
-        QStringLiteral("exec \"$0\" %1 \"$(printf 'sub\\351/caf\\351.rtf')\" \"$(printf '%2')\"").arg(options, outPrintf);
+        QStringLiteral("exec \"$0\" %1 \"$(printf 'sub\\351/caf\\351.rtf')\" \"$(printf '%2')\"")
+            .arg(options, outPrintf);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, programPath()});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), QString());
@@ -260,7 +262,8 @@ void TestCommandLine::namesNotUtf8() {
     QProcess missing;
     missing.setWorkingDirectory(dir.path());
     missing.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --convert \"$(printf 'sub\\351/ch\\375ba.rtf')\" out.txt"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" --convert \"$(printf 'sub\\351/ch\\375ba.rtf')\" out.txt"),
                    programPath()});
     QVERIFY(missing.waitForFinished(60000));
     QCOMPARE(missing.exitCode(), 1);

@@ -124,7 +124,8 @@ void TestFiles::cleanup() {
     // Qt cannot remove what it cannot name (file names that are not UTF-8): by the bytes.
     ::nftw(
         QFile::encodeName(m_dir->path()).constData(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16, FTW_DEPTH | FTW_PHYS);
+        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     m_dir.reset();
 }
 
@@ -1090,7 +1091,6 @@ void TestFiles::dropDuringPreviewDoesNothing() {
     QCOMPARE(form->FileName, kUntitled);
     QVERIFY(m_dialogs.messages.isEmpty());
 }
-
 
 namespace {
 

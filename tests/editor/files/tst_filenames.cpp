@@ -85,14 +85,17 @@ void TestFileNames::bytesSurvive_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("ascii") << QByteArray("/tmp/a b.rtf") << QStringLiteral("/tmp/a b.rtf");
     QTest::newRow("slovak in UTF-8") << QByteArray("k\xc3\xb4\xc5\x88.txt") << QStringLiteral("kôň.txt");
-    QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x98\x80.txt") << QStringLiteral("\U0001F600.txt");
-    QTest::newRow("latin-2 bytes") << QByteArray("sub\xe9/caf\xe9.rtf") << QStringLiteral("sub\uFFFD/caf\uFFFD.rtf");
+    QTest::newRow("four-byte character")
+        << QByteArray("\xf0\x9f\x98\x80.txt") << QStringLiteral("\U0001F600.txt");
+    QTest::newRow("latin-2 bytes") << QByteArray("sub\xe9/caf\xe9.rtf")
+                                   << QStringLiteral("sub\uFFFD/caf\uFFFD.rtf");
     QTest::newRow("byte after a four-byte character")
         << QByteArray("\xf0\x9f\x98\x80\xe9") << QStringLiteral("\U0001F600\uFFFD");
     QTest::newRow("cut sequence at the end") << QByteArray("a\xc3") << QStringLiteral("a\uFFFD");
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << QStringLiteral("a\uFFFD\uFFFD");
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("beyond unicode") << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("beyond unicode") << QByteArray("\xf4\x90\x80\x80")
+                                    << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
     QTest::newRow("replacement character itself") << QByteArray("\xef\xbf\xbd") << QStringLiteral("\uFFFD");
     QTest::newRow("every high byte alone") << [] {
         QByteArray b;
@@ -121,6 +124,9 @@ void TestFileNames::urlKeepsBytes() {
              QByteArray("/tmp/sub\xe9/caf\xe9.rtf"));
     QCOMPARE(filename::fromUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/kôň a.txt"))),
              QStringLiteral("/tmp/kôň a.txt"));
+    // Characters a URL escapes itself stay what they are in the name.
+    QCOMPARE(filename::fromUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/50%E9 #1?.txt"))),
+             QStringLiteral("/tmp/50%E9 #1?.txt"));
     QCOMPARE(filename::fromUrl(QUrl(QStringLiteral("https://example.com/a.rtf"))), QString());
 }
 
@@ -166,8 +172,8 @@ void TestFileNames::filesOnDisk() {
     QCOMPARE(::link((dir + "/nov\xe9.txt").constData(), (dir + "/druh\xfd.txt").constData()), 0);
     doc.setPlainText(QStringLiteral("In place"));
     FileWriter::Method used = FileWriter::Method::Rename;
-    QCOMPARE(FileWriter::write(filename::fromBytes(dir + "/druh\xfd.txt"), "In place", FileWriter::Method::Rename,
-                               &used),
+    QCOMPARE(FileWriter::write(filename::fromBytes(dir + "/druh\xfd.txt"), "In place",
+                               FileWriter::Method::Rename, &used),
              QString());
     QCOMPARE(used, FileWriter::Method::InPlace);
     QCOMPARE(readBytes(dir + "/nov\xe9.txt"), QByteArray("In place"));

@@ -67,10 +67,12 @@ QList<Found> itemsOf(QTextDocument& d) {
             if (!kept::isKept(f))
                 continue;
             for (int i = 0; i < it.fragment().length(); ++i) {
-                const QSizeF sizePt(f.doubleProperty(kept::WidthProperty), f.doubleProperty(kept::HeightProperty));
+                const QSizeF sizePt(f.doubleProperty(kept::WidthProperty),
+                                    f.doubleProperty(kept::HeightProperty));
                 const QImage image = kept::shownImage(&d, f, sizePt * 96.0 / 72.0);
-                out.append({kept::Kind(f.intProperty(kept::KindProperty)), f.stringProperty(kept::TextProperty),
-                            sizePt, image.isNull() ? QSize() : image.size()});
+                out.append({kept::Kind(f.intProperty(kept::KindProperty)),
+                            f.stringProperty(kept::TextProperty), sizePt,
+                            image.isNull() ? QSize() : image.size()});
             }
         }
     }
@@ -253,20 +255,20 @@ void TestKeptContent::decodeSizes_data() {
     QTest::addColumn<QSizeF>("devicePx");
     QTest::addColumn<QSize>("expected");
     // Sizes go up in quarter octaves of the natural size, so a zoom step or two reuses the image.
-    QTest::newRow("screen, a tenth of the pixels") << QSize(400, 300) << QSizeF(30, 22.5) << QSizeF(40, 30)
-                                                   << QSize(43, 32);
-    QTest::newRow("exact quarter-octave step") << QSize(400, 400) << QSizeF(300, 300) << QSizeF(200, 200)
-                                               << QSize(200, 200);
-    QTest::newRow("never more than its own pixels") << QSize(40, 20) << QSizeF(72, 36) << QSizeF(960, 480)
-                                                    << QSize(40, 20);
-    QTest::newRow("printer: 300 dpi of the shown size") << QSize(5600, 5600) << QSizeF(432, 432)
-                                                        << QSizeF(7200, 7200) << QSize(1980, 1980);
+    QTest::newRow("screen, a tenth of the pixels")
+        << QSize(400, 300) << QSizeF(30, 22.5) << QSizeF(40, 30) << QSize(43, 32);
+    QTest::newRow("exact quarter-octave step")
+        << QSize(400, 400) << QSizeF(300, 300) << QSizeF(200, 200) << QSize(200, 200);
+    QTest::newRow("never more than its own pixels")
+        << QSize(40, 20) << QSizeF(72, 36) << QSizeF(960, 480) << QSize(40, 20);
+    QTest::newRow("printer: 300 dpi of the shown size")
+        << QSize(5600, 5600) << QSizeF(432, 432) << QSizeF(7200, 7200) << QSize(1980, 1980);
     QTest::newRow("too many pixels: scaled into the budget")
         << QSize(8000, 4000) << QSizeF(1584, 792) << QSizeF(26400, 13200) << QSize(5792, 2896);
-    QTest::newRow("stretched: each side on its own") << QSize(100, 100) << QSizeF(72, 9) << QSizeF(96, 12)
-                                                     << QSize(100, 13);
-    QTest::newRow("no device size: the smallest step") << QSize(100, 100) << QSizeF(72, 72)
-                                                       << QSizeF(0, qQNaN()) << QSize(2, 2);
+    QTest::newRow("stretched: each side on its own")
+        << QSize(100, 100) << QSizeF(72, 9) << QSizeF(96, 12) << QSize(100, 13);
+    QTest::newRow("no device size: the smallest step")
+        << QSize(100, 100) << QSizeF(72, 72) << QSizeF(0, qQNaN()) << QSize(2, 2);
     QTest::newRow("unreadable picture") << QSize() << QSizeF(72, 72) << QSizeF(96, 96) << QSize();
 }
 
@@ -291,8 +293,8 @@ void TestKeptContent::bigPictureShownSmallSavedExactly() {
     QFETCH(QByteArray, format);
     const QByteArray bytes = imageBytes(format.constData(), QSize(400, 300));
     // Shown half an inch wide (\picwgoal720): 48 x 36 screen pixels.
-    const QByteArray pict = "{\\pict\\" + format.toLower() + "blip\\picw400\\pich300\\picwgoal720\\pichgoal540 " +
-                            hexOf(bytes) + "}";
+    const QByteArray pict = "{\\pict\\" + format.toLower() +
+                            "blip\\picw400\\pich300\\picwgoal720\\pichgoal540 " + hexOf(bytes) + "}";
     QTextDocument d;
     QVERIFY(RtfReader::read(doc("A " + pict + " B"), &d).isEmpty());
     kept::install(&d);
@@ -317,7 +319,8 @@ void TestKeptContent::bigPictureShownSmallSavedExactly() {
             red = qRed(screen.pixel(x, y)) > 200 && qGreen(screen.pixel(x, y)) < 60;
     QVERIFY(red);
     const QImage shown = kept::shownImage(&d, f, QSizeF(48, 36));
-    QVERIFY2(shown.width() <= 60 && shown.height() <= 45, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    QVERIFY2(shown.width() <= 60 && shown.height() <= 45,
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     // A 1200-dpi printer gets 300 dpi of the shown size (150 x 113), never the whole 400 x 300.
     const QImage printed = kept::shownImage(&d, f, QSizeF(600, 450));
     QVERIFY(printed.width() >= 150 && printed.width() < 200);

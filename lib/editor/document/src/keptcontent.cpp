@@ -50,7 +50,8 @@ constexpr int AllocationLimitMb = 128;
 constexpr int CacheBudgetKb = 80 * 1024;
 
 QSizeF shownSizePt(const QTextFormat& f) {
-    return QSizeF(qMax(MinBoxPt, f.doubleProperty(WidthProperty)), qMax(MinBoxPt, f.doubleProperty(HeightProperty)));
+    return QSizeF(qMax(MinBoxPt, f.doubleProperty(WidthProperty)),
+                  qMax(MinBoxPt, f.doubleProperty(HeightProperty)));
 }
 
 QByteArray formatOf(const QByteArray& bytes) {
@@ -102,7 +103,7 @@ private:
     struct Entry {
         QByteArray bytes;
         QSize natural;
-        QSize size; // asked of the reader
+        QSize size;   // asked of the reader
         QImage image; // null when the bytes could not be decoded
     };
     QCache<QString, Entry> m_entries{CacheBudgetKb};

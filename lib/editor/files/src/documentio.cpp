@@ -46,10 +46,14 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc, bool f
     doc->clear();
     plaintext::forget(doc);
     kept::forgetDocumentGroups(doc);
-    // By the name's bytes: names that are not UTF-8 are opened too.
-    const int fd = ::open(filename::toBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // By the name's bytes: names that are not UTF-8 are opened too. Only regular files: a
+    // folder cannot be read, and a device or a pipe may never end (nor is it opened at all).
+    const QByteArray name = filename::toBytes(path);
     struct stat st;
-    // Only regular files: a folder cannot be read, and a device or a pipe may never end.
+    int fd = -1;
+    if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Checked again on what was opened: the name may have been replaced meanwhile.
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
