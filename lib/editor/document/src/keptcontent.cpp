@@ -58,55 +58,86 @@ QByteArray formatOf(const QByteArray& bytes) {
     return bytes.startsWith("\x89PNG") ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg");
 }
 
-// The decoded pictures of one layout: one image per picture, at the size last drawn.
+// The decoded pictures of one layout, each at the sizes it was drawn at (a page and its
+// miniature, say); beyond the budget the least recently drawn are let go.
 class PictureCache {
 public:
     QImage image(const QString& name, const QByteArray& bytes, QSizeF sizePt, QSizeF devicePx) {
-        Entry* entry = m_entries.object(name);
-        // A name stands for one picture; the entry holds the bytes it was decoded from, so
-        // the same data is recognised by its address and nothing else can take that address.
-        if (entry && entry->bytes.constData() != bytes.constData() && entry->bytes != bytes)
-            entry = nullptr;
-        QSize natural = entry ? entry->natural : QSize();
-        if (!entry) {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            natural = QImageReader(&buffer, formatOf(bytes)).size();
-        }
+        QBuffer header;
+        header.setData(bytes);
+        header.open(QIODevice::ReadOnly);
+        // The header alone: cheap enough to read on every paint.
+        const QSize natural = QImageReader(&header, formatOf(bytes)).size();
         const QSize size = decodeSize(natural, sizePt, devicePx);
-        // A picture that could not be decoded at this size is drawn as a box, not tried anew
-        // on every paint.
-        if (entry && entry->size == size)
+        if (size.isEmpty())
+            return {};
+        const QString key = keyOf(name, size);
+        // A picture that could not be decoded stays a box instead of being tried on every paint.
+        if (const Entry* entry = found(key, bytes))
             return entry->image;
-        QImage image;
-        if (!size.isEmpty()) {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, formatOf(bytes));
-            reader.setAllocationLimit(AllocationLimitMb);
-            // Most readers then decode straight to the smaller size (PNG row by row, JPEG
-            // by its own scaling) and never hold the picture's full pixels.
-            if (size != natural)
-                reader.setScaledSize(size);
-            image = reader.read();
+        // Scaled down from a larger one at hand (the page's, for its miniature), since every
+        // decode reads all of the picture's pixels, however small the image it makes.
+        QList<QSize>& sizes = m_sizes[name];
+        const Entry* larger = nullptr;
+        for (auto it = sizes.begin(); it != sizes.end();) {
+            const Entry* entry = found(keyOf(name, *it), bytes);
+            if (!entry) {
+                it = sizes.erase(it);
+                continue;
+            }
+            if (!entry->image.isNull() && it->width() >= size.width() && it->height() >= size.height() &&
+                (!larger || entry->image.width() < larger->image.width()))
+                larger = entry;
+            ++it;
         }
-        auto* fresh = new Entry{bytes, natural, size, image};
-        const qint64 cost = (image.sizeInBytes() + bytes.size()) / 1024 + 1;
-        // One picture beyond the budget is drawn and let go.
-        m_entries.insert(name, fresh, int(qMin<qint64>(cost, CacheBudgetKb + 1)));
+        if (larger) {
+            const QImage image = larger->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            remember(name, size, bytes, image);
+            return image;
+        }
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, formatOf(bytes));
+        reader.setAllocationLimit(AllocationLimitMb);
+        // Most readers then decode straight to the smaller size (PNG row by row, JPEG by its
+        // own scaling) and never hold the picture's full pixels.
+        if (size != natural)
+            reader.setScaledSize(size);
+        const QImage image = reader.read();
+        remember(name, size, bytes, image);
         return image;
     }
 
 private:
     struct Entry {
         QByteArray bytes;
-        QSize natural;
-        QSize size;   // asked of the reader
         QImage image; // null when the bytes could not be decoded
     };
+
+    static QString keyOf(const QString& name, QSize size) {
+        return name + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
+    }
+
+    // A name stands for one picture; the entry holds the bytes it was decoded from, so the
+    // same data is recognised by its address and nothing else can take that address.
+    const Entry* found(const QString& key, const QByteArray& bytes) {
+        const Entry* entry = m_entries.object(key);
+        return entry && (entry->bytes.constData() == bytes.constData() || entry->bytes == bytes) ? entry
+                                                                                                 : nullptr;
+    }
+
+    void remember(const QString& name, QSize size, const QByteArray& bytes, const QImage& image) {
+        const qint64 cost = image.sizeInBytes() / 1024 + 1;
+        // One picture beyond the budget is drawn and let go.
+        if (m_entries.insert(keyOf(name, size), new Entry{bytes, image},
+                             qMin<qint64>(cost, CacheBudgetKb + 1)) &&
+            !m_sizes[name].contains(size))
+            m_sizes[name].append(size);
+    }
+
     QCache<QString, Entry> m_entries{CacheBudgetKb};
+    QHash<QString, QList<QSize>> m_sizes; // the sizes of each picture that may be in m_entries
 };
 
 class Handler : public QObject, public QTextObjectInterface {
