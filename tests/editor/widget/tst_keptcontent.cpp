@@ -119,6 +119,7 @@ private slots:
     void decodeSizes();
     void bigPictureShownSmallSavedExactly_data();
     void bigPictureShownSmallSavedExactly();
+    void damagedPictureDataDrawnAsBox();
     void documentGroupsKeptWithTheirFonts();
     void sectionsKeepTheirGroups_data();
     void sectionsKeepTheirGroups();
@@ -336,6 +337,31 @@ void TestKeptContent::bigPictureShownSmallSavedExactly() {
         if (kept::isKept(it.fragment().charFormat()))
             g = it.fragment().charFormat();
     QCOMPARE(kept::bytesOf(&again, g.stringProperty(kept::ImageProperty)), bytes);
+}
+
+// Only a picture's header is read with the file: data damaged after it shows when the
+// picture is drawn, as the box of its size, and the bytes are still saved as they came.
+void TestKeptContent::damagedPictureDataDrawnAsBox() {
+    QByteArray bytes = imageBytes("PNG", QSize(400, 300));
+    // The header whole, the compressed pixels garbled.
+    const qsizetype pixels = bytes.indexOf("IDAT") + 4;
+    for (qsizetype i = pixels; i < pixels + 8; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    const QByteArray pict = "{\\pict\\pngblip\\picwgoal720\\pichgoal540 " + hexOf(bytes) + "}";
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc("A " + pict + " B"), &d).isEmpty());
+    const QList<Found> items = itemsOf(d);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].sizePt, QSizeF(36, 27));
+    QCOMPARE(items[0].kind, kept::Kind::Picture);
+    QCOMPARE(items[0].imageSize, QSize()); // nothing to draw but the box
+    QImage screen(200, 100, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        d.drawContents(&painter);
+    }
+    QVERIFY(RtfWriter::write(&d).contains(pict));
 }
 
 void TestKeptContent::documentGroupsKeptWithTheirFonts() {
