@@ -1,8 +1,9 @@
 #include "commandline.h"
 
+#include "brimlox/filename.h"
+
 #include <QByteArray>
 #include <QCommandLineParser>
-#include <QFile>
 
 namespace brimlox {
 
@@ -17,8 +18,15 @@ int CommandLine::optionsEnd(int argc, const char* const* argv) {
 QStringList CommandLine::documentsAfterEnd(int argc, const char* const* argv, int optionsEnd) {
     QStringList documents;
     for (int i = optionsEnd + 1; i < argc; ++i)
-        documents << QFile::decodeName(argv[i]);
+        documents << filename::fromBytes(QByteArray(argv[i]));
     return documents;
+}
+
+QStringList CommandLine::arguments(int argc, const char* const* argv) {
+    QStringList args;
+    for (int i = 0; i < argc && argv[i]; ++i)
+        args << filename::fromBytes(QByteArray(argv[i]));
+    return args;
 }
 
 bool CommandLine::wantsHeadless(const char* const* argv, int optionsEnd) {

@@ -16,6 +16,9 @@ public:
     static int optionsEnd(int argc, const char* const* argv);
     // The arguments after the "--" at optionsEnd, each a document name as written.
     static QStringList documentsAfterEnd(int argc, const char* const* argv, int optionsEnd);
+    // argv[0..argc) as the option parser reads them. A name's bytes are kept also where they
+    // are not UTF-8 (see filename.h); QCoreApplication::arguments() would turn them into U+FFFD.
+    static QStringList arguments(int argc, const char* const* argv);
     // Whether the options (before optionsEnd) ask for work without a window.
     static bool wantsHeadless(const char* const* argv, int optionsEnd);
     // Gives parser the program's options and arguments, described in Slovak. The parser's own

@@ -6,6 +6,7 @@
 #include "saveerror.h"
 
 #include "brimlox/documentio.h"
+#include "brimlox/filename.h"
 #include "brimlox/qtdialogs.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "brimlox: %s\n", qPrintable(message));
+    std::fprintf(stderr, "brimlox: %s\n", qPrintable(brimlox::filename::shown(message)));
     return 1;
 }
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
     brimlox::installTranslations(app);
     QCommandLineParser parser;
     CommandLine::describe(parser);
-    if (!parser.parse(app.arguments())) {
+    // Qt took its own options out of argv; what is left is read with the names' bytes kept.
+    if (!parser.parse(CommandLine::arguments(optionCount, argv))) {
         return fail(parser.errorText()
                     + QStringLiteral(" Dokument, ktorého názov sa začína znakom -, patrí za --: brimlox -- -notes.txt"));
     }

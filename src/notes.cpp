@@ -6,13 +6,12 @@
 #include "tlacitka.h"
 #include "ui_notes.h"
 
+#include "brimlox/filename.h"
 #include "brimlox/viewzoom.h"
 
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPrinter>
@@ -178,7 +177,7 @@ void TForm1::forgetFailedFile()
 void TForm1::showError(const QString& message)
 {
     // The platform's error box ends a message with a full stop unless it already ends in punctuation.
-    QString text = message;
+    QString text = brimlox::filename::shown(message);
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     m_dialogs->errorBox(isVisible() ? this : nullptr, text, QStringLiteral("Brimlox 1.0"));
@@ -187,7 +186,7 @@ void TForm1::showError(const QString& message)
 void TForm1::setWindowTitleText(const QString& title)
 {
     // A window title treats "[*]" as the place of the modified mark; doubled, it shows as written.
-    QString literal = title;
+    QString literal = brimlox::filename::shown(title);
     literal.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     setWindowTitle(literal);
 }
@@ -250,7 +249,7 @@ void TForm1::keepSpellingOnDisk(const QString& asGiven)
 {
     if (FileName == asGiven || FileName.compare(asGiven, Qt::CaseInsensitive) != 0)
         return;
-    if (QFileInfo::exists(FileName) || !QFileInfo::exists(asGiven))
+    if (brimlox::filename::exists(FileName) || !brimlox::filename::exists(asGiven))
         return;
     FileName = asGiven;
     SaveDialog1.fileName = FileName;

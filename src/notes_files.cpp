@@ -4,9 +4,9 @@
 #include "ui_notes.h"
 #include "saveerror.h"
 
-#include <QDir>
+#include "brimlox/filename.h"
+
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 
@@ -60,9 +60,9 @@ void TForm1::mnuOtvoritClick()
         return;
     OpenDialog1.filterIndex = answer.filterIndex;
     OpenDialog1.fileName = answer.fileName;
-    OpenDialog1.initialDir = QFileInfo(answer.fileName).absolutePath();
+    OpenDialog1.initialDir = brimlox::filename::folder(brimlox::filename::absolute(answer.fileName));
     // The dialogs do not keep the current folder: like the platform's, they move it.
-    QDir::setCurrent(OpenDialog1.initialDir);
+    brimlox::filename::setCurrent(OpenDialog1.initialDir);
     openDocument(answer.fileName, answer.filterIndex);
 }
 
@@ -96,7 +96,7 @@ void TForm1::OpenDroppedFile(const QString& path)
     const int filterIndex = ext == QLatin1String(".rtf") ? 1 : ext == QLatin1String(".txt") ? 2 : 3;
     OpenDialog1.filterIndex = filterIndex;
     OpenDialog1.fileName = path;
-    OpenDialog1.initialDir = QFileInfo(path).absolutePath();
+    OpenDialog1.initialDir = brimlox::filename::folder(brimlox::filename::absolute(path));
     openDocument(path, filterIndex);
 }
 
@@ -173,8 +173,8 @@ bool TForm1::SaveDocumentAs()
     if (!answer.accepted)
         return false;
     SaveDialog1.filterIndex = answer.filterIndex;
-    SaveDialog1.initialDir = QFileInfo(answer.fileName).absolutePath();
-    QDir::setCurrent(SaveDialog1.initialDir);
+    SaveDialog1.initialDir = brimlox::filename::folder(brimlox::filename::absolute(answer.fileName));
+    brimlox::filename::setCurrent(SaveDialog1.initialDir);
     // In TXT mode the first filter stands for ".txt" names, the second for any extension;
     // the choice governs the dialog's next opening.
     if (!isRtfMode())
@@ -194,8 +194,8 @@ bool TForm1::SaveDocumentAs()
 bool TForm1::confirmOverwriteChanged()
 {
     using B = brimlox::Dialogs::Button;
-    const QString text =
-        QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?").arg(FileName);
+    const QString text = QStringLiteral(" Súbor %1 bol medzitým zmenený iným programom.\n\rPrepísať ho?")
+                             .arg(brimlox::filename::shown(FileName));
     return m_dialogs->message(this, text, QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question,
                               {B::Yes, B::No}, B::No) == B::Yes;
 }
@@ -204,7 +204,9 @@ bool TForm1::AskSaveChanges()
 {
     using B = brimlox::Dialogs::Button;
     const B answer = m_dialogs->message(
-        this, QStringLiteral("Aktuálny dokument »") + FileName + QStringLiteral("« bol zmenený. Uložiť zmeny?"),
+        this,
+        QStringLiteral("Aktuálny dokument »") + brimlox::filename::shown(FileName) +
+            QStringLiteral("« bol zmenený. Uložiť zmeny?"),
         QStringLiteral(" Overenie"), brimlox::Dialogs::Icon::Question, {B::Yes, B::No, B::Cancel}, B::Yes);
     switch (answer) {
     case B::Yes: return SaveDocument();

@@ -2,10 +2,17 @@
 // can be opened and converted; the built program is run for what only it can show.
 #include "commandline.h"
 
+#include "brimlox/filename.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using brimlox::CommandLine;
 
@@ -27,6 +34,19 @@ struct Argv {
     std::vector<char*> pointers;
 };
 
+// Qt cannot remove what it cannot name: a folder holding names that are not UTF-8 is
+// removed by its bytes.
+void removeTree(const QByteArray& path) {
+    ::nftw(
+        path.constData(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+struct RemovedAtEnd {
+    QByteArray path;
+    ~RemovedAtEnd() { removeTree(path); }
+};
+
 QString programPath() {
     return QStringLiteral(BRIMLOX_EXE);
 }
@@ -44,6 +64,9 @@ private slots:
     void helpDescribesTheEndMarker();
     void messagesSpeakSlovak_data();
     void messagesSpeakSlovak();
+    void argumentsKeepBytes();
+    void namesNotUtf8_data();
+    void namesNotUtf8();
 };
 
 void TestCommandLine::splitAtOptionsEnd_data() {
@@ -174,6 +197,78 @@ void TestCommandLine::messagesSpeakSlovak() {
     for (const char* english : {"Usage:", "Options:", "Arguments:", "Displays", "Unknown option", "Cannot create",
                                 "expected INPUT", "goes after"})
         QVERIFY2(!output.contains(QLatin1String(english)), qPrintable(output));
+}
+
+// What main gives the option parser: the arguments as bytes, also where they are not UTF-8.
+void TestCommandLine::argumentsKeepBytes() {
+    QByteArray a0("brimlox"), a1("--convert"), a2("sub\xe9/caf\xe9.rtf"), a3("k\xc3\xb4\xc5\x88.txt");
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    const QStringList args = CommandLine::arguments(4, argv);
+    QCOMPARE(args.size(), 4);
+    QCOMPARE(args[1], QStringLiteral("--convert"));
+    QCOMPARE(brimlox::filename::toBytes(args[2]), a2);
+    QCOMPARE(args[3], QStringLiteral("kôň.txt"));
+    QCOMPARE(brimlox::filename::toBytes(CommandLine::documentsAfterEnd(4, argv, 1).value(0)), a2);
+}
+
+// The built program given names whose bytes are not UTF-8 (a Latin-2 "é"; the shell's printf
+// makes the bytes, since QProcess would pass them as UTF-8): it reads and writes those very files.
+void TestCommandLine::namesNotUtf8_data() {
+    QTest::addColumn<QString>("options");   // before the input and the output
+    QTest::addColumn<QString>("outPrintf"); // the output's name as printf writes it
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("convert to text") << QStringLiteral("--convert") << QStringLiteral("sub\\351/caf\\351.txt")
+                                     << QByteArray("caf\xe9.txt") << QByteArray("Caf\xc3\xa9");
+    QTest::newRow("convert to RTF after the end marker")
+        << QStringLiteral("--convert --") << QStringLiteral("sub\\351/caf\\351.rtf")
+        << QByteArray("caf\xe9.rtf") << QByteArray("{\\rtf1");
+    QTest::newRow("print to PDF") << QStringLiteral("--print-to-pdf")
+                                  << QStringLiteral("sub\\351/caf\\351.pdf") << QByteArray("caf\xe9.pdf")
+                                  << QByteArray("%PDF");
+}
+
+void TestCommandLine::namesNotUtf8() {
+    QFETCH(QString, options);
+    QFETCH(QString, outPrintf);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, starts);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const RemovedAtEnd removed{QFile::encodeName(dir.path())};
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/sub\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    {
+        QFile f;
+        const int fd = ::open((folder + "/caf\xe9.rtf").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Caf\\'e9\\par}");
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    const QString script =
+        QStringLiteral("exec \"$0\" %1 \"$(printf 'sub\\351/caf\\351.rtf')\" \"$(printf '%2')\"")
+            .arg(options, outPrintf);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, programPath()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), QString());
+    QCOMPARE(p.exitCode(), 0);
+    QFile out;
+    const int fd = ::open((folder + "/" + output).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0 && out.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(out.readAll().startsWith(starts));
+
+    // A missing one is named with U+FFFD where its bytes are no text.
+    QProcess missing;
+    missing.setWorkingDirectory(dir.path());
+    missing.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" --convert \"$(printf 'sub\\351/ch\\375ba.rtf')\" out.txt"),
+                   programPath()});
+    QVERIFY(missing.waitForFinished(60000));
+    QCOMPARE(missing.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(missing.readAllStandardError()),
+             QStringLiteral("brimlox: Cannot open file sub\uFFFD/ch\uFFFDba.rtf\n"));
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -15,8 +15,13 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "brimlox/filename.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Button = brimlox::Dialogs::Button;
 using Icon = brimlox::Dialogs::Icon;
@@ -91,6 +96,8 @@ private slots:
     void droppedTextIsInserted();
     void dropDuringPreviewDoesNothing();
 
+    void namesNotUtf8OpenAndSave();
+
 private:
     std::unique_ptr<TForm1> startWithFile(const QString& name, const QByteArray& content);
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -114,6 +121,11 @@ void TestFiles::init() {
 
 void TestFiles::cleanup() {
     QDir::setCurrent(m_oldCwd);
+    // Qt cannot remove what it cannot name (file names that are not UTF-8): by the bytes.
+    ::nftw(
+        QFile::encodeName(m_dir->path()).constData(),
+        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     m_dir.reset();
 }
 
@@ -1077,6 +1089,94 @@ void TestFiles::dropDuringPreviewDoesNothing() {
     QVERIFY(!dropOnto(form.get(), fileDrag(path("dropped.txt"))));
     QVERIFY(!dropOnto(form->statusPanel(5), fileDrag(path("dropped.txt"))));
     QCOMPARE(form->FileName, kUntitled);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+namespace {
+
+QByteArray bytesOf(const QByteArray& path) {
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "<missing>";
+    return f.readAll();
+}
+
+QList<QByteArray> namesIn(const QByteArray& dir) {
+    QList<QByteArray> out;
+    if (DIR* d = ::opendir(dir.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray currentFolder() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
+}
+
+} // namespace
+
+// Names whose bytes are not UTF-8 (a Latin-2 "é" in the folder and the file): named on the
+// command line, chosen in the open dialog and dropped, the file opens; Save and Save As write
+// under exactly those bytes, and nothing appears under a name with U+FFFD.
+void TestFiles::namesNotUtf8OpenAndSave() {
+    using brimlox::filename::fromBytes;
+    const QByteArray dir = QFile::encodeName(m_dir->path()) + "/sub\xe9";
+    QCOMPARE(::mkdir(dir.constData(), 0755), 0);
+    const QByteArray file = dir + "/caf\xe9.rtf";
+    {
+        QFile f;
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(f.write(kRtfHello), kRtfHello.size());
+    }
+    const QString name = fromBytes(file);
+    const QString shown = m_dir->path() + QStringLiteral("/sub\uFFFD/caf\uFFFD.rtf");
+
+    // The command line: the window gets the name as main reads it from argv.
+    auto form = makeForm(m_dialogs, {name});
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(form->FileName, name);
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Brimlox 1.0 - ") + shown);
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("Hello world"));
+    QTest::keyClick(form->RichEdit1, Qt::Key_End);
+    type(form.get(), QStringLiteral(" again"));
+    action(form.get(), "mnuUlozit")->trigger();
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(!form->Modified);
+    QVERIFY(bytesOf(file).contains(" again"));
+
+    // The open dialog: the current folder follows the file into its folder.
+    auto second = makeForm(m_dialogs);
+    m_dialogs.openAnswers.enqueue(ScriptedDialogs::accept(name, 1));
+    second->mnuOtvoritClick();
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(second->FileName, name);
+    QCOMPARE(second->RichEdit1->toPlainText(), QStringLiteral("Hello world again"));
+    QCOMPARE(currentFolder(), dir);
+    QCOMPARE(second->OpenDialog1.initialDir, fromBytes(dir));
+    // Save As under another such name, given relative to that folder as a dialog may.
+    m_dialogs.saveAnswers.enqueue(ScriptedDialogs::accept(fromBytes("nov\xfd.rtf"), 1));
+    QVERIFY(second->SaveDocumentAs());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(second->windowTitle(), QStringLiteral("Brimlox 1.0 - nov\uFFFD.rtf"));
+    QVERIFY(bytesOf(dir + "/nov\xfd.rtf").contains(" again"));
+    QCOMPARE(namesIn(dir), (QList<QByteArray>{"caf\xe9.rtf", "nov\xfd.rtf"}));
+
+    // Dropped: a file manager names the file by its address, bytes percent-encoded.
+    auto third = makeForm(m_dialogs);
+    third->show();
+    QVERIFY(QTest::qWaitForWindowExposed(third.get()));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file://" + file.toPercentEncoding("/"))});
+    QVERIFY(dropOnto(third->RichEdit1->viewport(), data));
+    QTRY_COMPARE(third->FileName, name);
+    QCOMPARE(third->RichEdit1->toPlainText(), QStringLiteral("Hello world again"));
     QVERIFY(m_dialogs.messages.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "brimlox/qtdialogs.h"
 
+#include "brimlox/filename.h"
 #include "brimlox/fontchoice.h"
 
 #include <QBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QUrl>
 
 #include <functional>
 
@@ -127,7 +129,11 @@ Dialogs::FileAnswer runFileDialog(QWidget* parent, const Dialogs::FileRequest& r
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return answer;
     answer.accepted = true;
-    answer.fileName = QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath();
+    // A platform dialog answers with a URL that keeps a name's bytes also where they are not UTF-8.
+    const QList<QUrl> urls = dlg.selectedUrls();
+    const QString chosen = urls.isEmpty() ? QString() : filename::fromUrl(urls.constFirst());
+    answer.fileName = chosen.isEmpty() ? QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath()
+                                       : filename::absolute(chosen);
     answer.filterIndex = qMax(1, int(filters.indexOf(dlg.selectedNameFilter())) + 1);
     return answer;
 }

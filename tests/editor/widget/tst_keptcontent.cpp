@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -56,7 +57,9 @@ struct Found {
     QSize imageSize;
 };
 
-QList<Found> itemsOf(const QTextDocument& d) {
+// imageSize: the image a picture is drawn with on a 96-dpi screen (not the picture's own pixels).
+QList<Found> itemsOf(QTextDocument& d) {
+    kept::install(&d);
     QList<Found> out;
     for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -64,13 +67,12 @@ QList<Found> itemsOf(const QTextDocument& d) {
             if (!kept::isKept(f))
                 continue;
             for (int i = 0; i < it.fragment().length(); ++i) {
-                const QImage image =
-                    d.resource(QTextDocument::ImageResource, QUrl(f.stringProperty(kept::ImageProperty)))
-                        .value<QImage>();
-                out.append(
-                    {kept::Kind(f.intProperty(kept::KindProperty)), f.stringProperty(kept::TextProperty),
-                     QSizeF(f.doubleProperty(kept::WidthProperty), f.doubleProperty(kept::HeightProperty)),
-                     image.isNull() ? QSize() : image.size()});
+                const QSizeF sizePt(f.doubleProperty(kept::WidthProperty),
+                                    f.doubleProperty(kept::HeightProperty));
+                const QImage image = kept::shownImage(&d, f, sizePt * 96.0 / 72.0);
+                out.append({kept::Kind(f.intProperty(kept::KindProperty)),
+                            f.stringProperty(kept::TextProperty), sizePt,
+                            image.isNull() ? QSize() : image.size()});
             }
         }
     }
@@ -113,6 +115,11 @@ private slots:
     void itemsInText();
     void pictureSizes_data();
     void pictureSizes();
+    void decodeSizes_data();
+    void decodeSizes();
+    void bigPictureShownSmallSavedExactly_data();
+    void bigPictureShownSmallSavedExactly();
+    void damagedPictureDataDrawnAsBox();
     void documentGroupsKeptWithTheirFonts();
     void sectionsKeepTheirGroups_data();
     void sectionsKeepTheirGroups();
@@ -241,6 +248,120 @@ void TestKeptContent::pictureSizes() {
     QCOMPARE(items[0].sizePt, sizePt);
     QCOMPARE(items[0].imageSize, imageSize);
     QCOMPARE(items[0].kind, imageSize.isValid() ? kept::Kind::Picture : kept::Kind::Box);
+}
+
+void TestKeptContent::decodeSizes_data() {
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QSizeF>("sizePt");
+    QTest::addColumn<QSizeF>("devicePx");
+    QTest::addColumn<QSize>("expected");
+    // Sizes go up in quarter octaves of the natural size, so a zoom step or two reuses the image.
+    QTest::newRow("screen, a tenth of the pixels")
+        << QSize(400, 300) << QSizeF(30, 22.5) << QSizeF(40, 30) << QSize(43, 32);
+    QTest::newRow("exact quarter-octave step")
+        << QSize(400, 400) << QSizeF(300, 300) << QSizeF(200, 200) << QSize(200, 200);
+    QTest::newRow("never more than its own pixels")
+        << QSize(40, 20) << QSizeF(72, 36) << QSizeF(960, 480) << QSize(40, 20);
+    QTest::newRow("printer: 300 dpi of the shown size")
+        << QSize(5600, 5600) << QSizeF(432, 432) << QSizeF(7200, 7200) << QSize(1980, 1980);
+    QTest::newRow("too many pixels: scaled into the budget")
+        << QSize(8000, 4000) << QSizeF(1584, 792) << QSizeF(26400, 13200) << QSize(5792, 2896);
+    QTest::newRow("stretched: each side on its own")
+        << QSize(100, 100) << QSizeF(72, 9) << QSizeF(96, 12) << QSize(100, 13);
+    QTest::newRow("no device size: the smallest step")
+        << QSize(100, 100) << QSizeF(72, 72) << QSizeF(0, qQNaN()) << QSize(2, 2);
+    QTest::newRow("unreadable picture") << QSize() << QSizeF(72, 72) << QSizeF(96, 96) << QSize();
+}
+
+void TestKeptContent::decodeSizes() {
+    QFETCH(QSize, natural);
+    QFETCH(QSizeF, sizePt);
+    QFETCH(QSizeF, devicePx);
+    QFETCH(QSize, expected);
+    QCOMPARE(kept::decodeSize(natural, sizePt, devicePx), expected);
+}
+
+// A picture of many more pixels than it is shown with: the document keeps its file's bytes,
+// the screen and the printer draw it decoded at about the size they show it, and saving
+// writes the original bytes back.
+void TestKeptContent::bigPictureShownSmallSavedExactly_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << QByteArray("PNG");
+    QTest::newRow("jpeg") << QByteArray("JPEG");
+}
+
+void TestKeptContent::bigPictureShownSmallSavedExactly() {
+    QFETCH(QByteArray, format);
+    const QByteArray bytes = imageBytes(format.constData(), QSize(400, 300));
+    // Shown half an inch wide (\picwgoal720): 48 x 36 screen pixels.
+    const QByteArray pict = "{\\pict\\" + format.toLower() +
+                            "blip\\picw400\\pich300\\picwgoal720\\pichgoal540 " + hexOf(bytes) + "}";
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc("A " + pict + " B"), &d).isEmpty());
+    kept::install(&d);
+    QTextCharFormat f;
+    for (auto it = d.begin().begin(); !it.atEnd(); ++it)
+        if (kept::isKept(it.fragment().charFormat()))
+            f = it.fragment().charFormat();
+    QCOMPARE(kept::Kind(f.intProperty(kept::KindProperty)), kept::Kind::Picture);
+    // Held as the file's bytes, not as pixels.
+    QCOMPARE(kept::bytesOf(&d, f.stringProperty(kept::ImageProperty)), bytes);
+
+    // Drawn on a 96-dpi image: the picture's red fills its place.
+    QImage screen(200, 100, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        d.drawContents(&painter);
+    }
+    bool red = false;
+    for (int y = 0; y < screen.height() && !red; ++y)
+        for (int x = 0; x < screen.width() && !red; ++x)
+            red = qRed(screen.pixel(x, y)) > 200 && qGreen(screen.pixel(x, y)) < 60;
+    QVERIFY(red);
+    const QImage shown = kept::shownImage(&d, f, QSizeF(48, 36));
+    QVERIFY2(shown.width() <= 60 && shown.height() <= 45,
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    // A 1200-dpi printer gets 300 dpi of the shown size (150 x 113), never the whole 400 x 300.
+    const QImage printed = kept::shownImage(&d, f, QSizeF(600, 450));
+    QVERIFY(printed.width() >= 150 && printed.width() < 200);
+    QVERIFY(printed.height() >= 113 && printed.height() < 150);
+
+    // Saved and read again: the very same bytes.
+    const QByteArray saved = RtfWriter::write(&d);
+    QCOMPARE(saved.count(pict), 1);
+    QTextDocument again;
+    QVERIFY(RtfReader::read(saved, &again).isEmpty());
+    QTextCharFormat g;
+    for (auto it = again.begin().begin(); !it.atEnd(); ++it)
+        if (kept::isKept(it.fragment().charFormat()))
+            g = it.fragment().charFormat();
+    QCOMPARE(kept::bytesOf(&again, g.stringProperty(kept::ImageProperty)), bytes);
+}
+
+// Only a picture's header is read with the file: data damaged after it shows when the
+// picture is drawn, as the box of its size, and the bytes are still saved as they came.
+void TestKeptContent::damagedPictureDataDrawnAsBox() {
+    QByteArray bytes = imageBytes("PNG", QSize(400, 300));
+    // The header whole, the compressed pixels garbled.
+    const qsizetype pixels = bytes.indexOf("IDAT") + 4;
+    for (qsizetype i = pixels; i < pixels + 8; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    const QByteArray pict = "{\\pict\\pngblip\\picwgoal720\\pichgoal540 " + hexOf(bytes) + "}";
+    QTextDocument d;
+    QVERIFY(RtfReader::read(doc("A " + pict + " B"), &d).isEmpty());
+    const QList<Found> items = itemsOf(d);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].sizePt, QSizeF(36, 27));
+    QCOMPARE(items[0].kind, kept::Kind::Picture);
+    QCOMPARE(items[0].imageSize, QSize()); // nothing to draw but the box
+    QImage screen(200, 100, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        d.drawContents(&painter);
+    }
+    QVERIFY(RtfWriter::write(&d).contains(pict));
 }
 
 void TestKeptContent::documentGroupsKeptWithTheirFonts() {

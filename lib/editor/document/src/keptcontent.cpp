@@ -1,7 +1,10 @@
 #include "brimlox/keptcontent.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCache>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -10,6 +13,8 @@
 #include <QTextObjectInterface>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace brimlox::kept {
@@ -38,11 +43,116 @@ QFont fontOf(const QTextFormat& f, bool mark) {
     return font;
 }
 
+// The largest image a picture's reader may allocate, in megabytes.
+constexpr int AllocationLimitMb = 128;
+// What the decoded pictures of one layout may hold together, in kilobytes: at least one
+// picture of MaxDecodedPixels, which a printer may draw on several pages (one taller than a page).
+constexpr int CacheBudgetKb = 80 * 1024;
+
+QSizeF shownSizePt(const QTextFormat& f) {
+    return QSizeF(qMax(MinBoxPt, f.doubleProperty(WidthProperty)),
+                  qMax(MinBoxPt, f.doubleProperty(HeightProperty)));
+}
+
+QByteArray formatOf(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG") ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg");
+}
+
+// The decoded pictures of one layout, each at the sizes it was drawn at (a page and its
+// miniature, say); beyond the budget the least recently drawn are let go.
+class PictureCache {
+public:
+    QImage image(const QString& name, const QByteArray& bytes, QSizeF sizePt, QSizeF devicePx) {
+        QBuffer header;
+        header.setData(bytes);
+        header.open(QIODevice::ReadOnly);
+        // The header alone: cheap enough to read on every paint.
+        const QSize natural = QImageReader(&header, formatOf(bytes)).size();
+        const QSize size = decodeSize(natural, sizePt, devicePx);
+        if (size.isEmpty())
+            return {};
+        const QString key = keyOf(name, size);
+        // A picture that could not be decoded stays a box instead of being tried on every paint.
+        if (const Entry* entry = found(key, bytes))
+            return entry->image;
+        // Scaled down from a larger one at hand (the page's, for its miniature), since every
+        // decode reads all of the picture's pixels, however small the image it makes.
+        QList<QSize>& sizes = m_sizes[name];
+        const Entry* larger = nullptr;
+        for (auto it = sizes.begin(); it != sizes.end();) {
+            const Entry* entry = found(keyOf(name, *it), bytes);
+            if (!entry) {
+                it = sizes.erase(it);
+                continue;
+            }
+            if (!entry->image.isNull() && it->width() >= size.width() && it->height() >= size.height() &&
+                (!larger || entry->image.width() < larger->image.width()))
+                larger = entry;
+            ++it;
+        }
+        if (larger) {
+            const QImage image = larger->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            remember(name, size, bytes, image);
+            return image;
+        }
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, formatOf(bytes));
+        reader.setAllocationLimit(AllocationLimitMb);
+        // Most readers then decode straight to the smaller size (PNG row by row, JPEG by its
+        // own scaling) and never hold the picture's full pixels.
+        if (size != natural)
+            reader.setScaledSize(size);
+        const QImage image = reader.read();
+        remember(name, size, bytes, image);
+        return image;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        QImage image; // null when the bytes could not be decoded
+    };
+
+    static QString keyOf(const QString& name, QSize size) {
+        return name + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
+    }
+
+    // A name stands for one picture; the entry holds the bytes it was decoded from, so the
+    // same data is recognised by its address and nothing else can take that address.
+    const Entry* found(const QString& key, const QByteArray& bytes) {
+        const Entry* entry = m_entries.object(key);
+        return entry && (entry->bytes.constData() == bytes.constData() || entry->bytes == bytes) ? entry
+                                                                                                 : nullptr;
+    }
+
+    void remember(const QString& name, QSize size, const QByteArray& bytes, const QImage& image) {
+        const qint64 cost = image.sizeInBytes() / 1024 + 1;
+        // One picture beyond the budget is drawn and let go.
+        if (m_entries.insert(keyOf(name, size), new Entry{bytes, image},
+                             qMin<qint64>(cost, CacheBudgetKb + 1)) &&
+            !m_sizes[name].contains(size))
+            m_sizes[name].append(size);
+    }
+
+    QCache<QString, Entry> m_entries{CacheBudgetKb};
+    QHash<QString, QList<QSize>> m_sizes; // the sizes of each picture that may be in m_entries
+};
+
 class Handler : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
+
+    QImage picture(QTextDocument* doc, const QTextFormat& f, QSizeF devicePx) {
+        const QString name = f.stringProperty(ImageProperty);
+        const QByteArray bytes = doc->resource(QTextDocument::UserResource, QUrl(name)).toByteArray();
+        if (bytes.isEmpty())
+            return {};
+        return m_pictures.image(name, bytes, shownSizePt(f), devicePx);
+    }
 
     QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& f) override {
         const auto kind = Kind(f.intProperty(KindProperty));
@@ -60,10 +170,7 @@ public:
                 qMax(sm.horizontalAdvance(f.stringProperty(TextProperty)), fm.averageCharWidth() / 2),
                 fm.ascent());
         }
-        const double scale = devicePixelsPerPoint(doc);
-        const double w = qMax(MinBoxPt, f.doubleProperty(WidthProperty));
-        const double h = qMax(MinBoxPt, f.doubleProperty(HeightProperty));
-        return QSizeF(w * scale, h * scale);
+        return shownSizePt(f) * devicePixelsPerPoint(doc);
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
@@ -92,11 +199,15 @@ public:
             return;
         }
         if (kind == Kind::Picture) {
-            const QVariant v =
-                doc->resource(QTextDocument::ImageResource, QUrl(f.stringProperty(ImageProperty)));
-            const QImage image = v.value<QImage>();
+            // Decoded for the pixels it covers on the device drawn on: few on the screen,
+            // more on a printer.
+            const QImage image = picture(doc, f, painter->deviceTransform().mapRect(rect).size());
             if (!image.isNull()) {
+                // The image is up to a fifth larger than its place (or smaller, beyond 300 dpi).
+                painter->save();
+                painter->setRenderHint(QPainter::SmoothPixmapTransform);
                 painter->drawImage(rect, image);
+                painter->restore();
                 return;
             }
         }
@@ -110,6 +221,9 @@ public:
         painter->drawLine(rect.bottomLeft(), rect.topRight());
         painter->restore();
     }
+
+private:
+    PictureCache m_pictures;
 };
 
 QString newName(QTextDocument* doc, const char* scheme) {
@@ -140,9 +254,9 @@ QTextCharFormat formatFor(QTextDocument* doc, const Item& item) {
         f.setProperty(PrefixProperty, item.prefix);
     if (item.kind == Kind::Mark || item.kind == Kind::Result)
         f.setProperty(TextProperty, item.text);
-    if (item.kind == Kind::Picture && !item.image.isNull()) {
+    if (item.kind == Kind::Picture && !item.picture.isEmpty()) {
         const QString name = newName(doc, "brimlox-image:");
-        doc->addResource(QTextDocument::ImageResource, QUrl(name), item.image);
+        doc->addResource(QTextDocument::UserResource, QUrl(name), item.picture);
         f.setProperty(ImageProperty, name);
     }
     if (item.kind == Kind::Picture || item.kind == Kind::Box) {
@@ -156,6 +270,35 @@ void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base) 
     QTextCharFormat f = base;
     f.merge(formatFor(cursor.document(), item));
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+QSize decodeSize(QSize natural, QSizeF sizePt, QSizeF devicePx) {
+    if (natural.isEmpty())
+        return {};
+    auto side = [](int pixels, double pt, double device) {
+        double want = std::min(device, pt * MaxPictureDpi / PointsPerInch);
+        if (!(want >= 1.0))
+            want = 1.0; // also for NaN
+        double ratio = std::min(1.0, want / pixels);
+        // In quarter-octave steps, so a slightly different zoom draws the image already decoded.
+        ratio = std::min(1.0, std::exp2(std::ceil(std::log2(ratio) * 4.0) / 4.0));
+        return std::max(1, int(std::ceil(pixels * ratio)));
+    };
+    QSize size(side(natural.width(), sizePt.width(), devicePx.width()),
+               side(natural.height(), sizePt.height(), devicePx.height()));
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > MaxDecodedPixels) {
+        const double k = std::sqrt(double(MaxDecodedPixels) / double(pixels));
+        size = QSize(std::max(1, int(size.width() * k)), std::max(1, int(size.height() * k)));
+    }
+    return size;
+}
+
+QImage shownImage(QTextDocument* doc, const QTextFormat& f, QSizeF devicePx) {
+    if (!isKept(f) || Kind(f.intProperty(KindProperty)) != Kind::Picture || !doc->documentLayout())
+        return {};
+    auto* handler = dynamic_cast<Handler*>(doc->documentLayout()->handlerForObject(KeptObject));
+    return handler ? handler->picture(doc, f, devicePx) : QImage();
 }
 
 QString addBytes(QTextDocument* doc, const QByteArray& bytes) {

@@ -144,7 +144,7 @@ private:
         take(QTextDocument::UserResource, f.stringProperty(kept::FieldProperty));
         if (kept::isKept(f)) {
             take(QTextDocument::UserResource, f.stringProperty(kept::RawProperty));
-            take(QTextDocument::ImageResource, f.stringProperty(kept::ImageProperty));
+            take(QTextDocument::UserResource, f.stringProperty(kept::ImageProperty));
         }
     }
 

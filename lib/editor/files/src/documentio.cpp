@@ -1,5 +1,6 @@
 #include "brimlox/documentio.h"
 
+#include "brimlox/filename.h"
 #include "brimlox/filewriter.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
@@ -12,6 +13,10 @@
 #include <QTextDocument>
 
 #include "brimlox/keptcontent.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brimlox::documentio {
 
@@ -41,10 +46,24 @@ QString loadFile(const QString& path, bool plainText, QTextDocument* doc, bool f
     doc->clear();
     plaintext::forget(doc);
     kept::forgetDocumentGroups(doc);
-    QFile f(path);
-    // Only regular files: a folder cannot be read, and a device or a pipe may never end.
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open file %1").arg(path);
+    // By the name's bytes: names that are not UTF-8 are opened too. Only regular files: a
+    // folder cannot be read, and a device or a pipe may never end (nor is it opened at all).
+    const QByteArray name = filename::toBytes(path);
+    struct stat st;
+    int fd = -1;
+    if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Checked again on what was opened: the name may have been replaced meanwhile.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return QStringLiteral("Cannot open file %1").arg(filename::shown(path));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("Cannot open file %1").arg(filename::shown(path));
+    }
     // Far beyond any document the editor can hold: refuse instead of exhausting memory.
     if (f.size() > MaxDocumentBytes)
         return QStringLiteral("Failed to Load Stream");

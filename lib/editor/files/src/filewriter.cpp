@@ -1,7 +1,7 @@
 #include "brimlox/filewriter.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "brimlox/filename.h"
+
 #include <QList>
 
 #include <cerrno>
@@ -82,16 +82,23 @@ bool readAll(int fd, QByteArray* out, qint64 size) {
 
 // The path a save really writes: the file a symbolic link leads to (also one that does not
 // exist yet), so that the link stays a link.
-QString resolveLinks(const QString& path) {
-    QString current = path;
+QByteArray resolveLinks(const QByteArray& path) {
+    QByteArray current = path;
     for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
+        struct stat st;
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty())
+        QByteArray target(qMax<qint64>(st.st_size, 255) + 1, '\0');
+        const ssize_t n = ::readlink(current.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
             return current;
-        current = target;
+        target.truncate(n);
+        if (target.startsWith('/')) {
+            current = target;
+        } else {
+            const qsizetype slash = current.lastIndexOf('/');
+            current = slash < 0 ? target : current.left(slash + 1) + target;
+        }
     }
     return current;
 }
@@ -162,9 +169,9 @@ enum class Outcome { Written, Failed, UseInPlace };
 // not be made to look like the old one (owner, group, attributes) or the folder is closed.
 Outcome writeByRename(const QString& shown, const QByteArray& target, const struct stat* old,
                       const QByteArray& bytes, QString* error) {
-    const QFileInfo info(QFile::decodeName(target));
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    QByteArray temp = dir + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    QByteArray temp = dir + (dir.endsWith('/') ? "." : "/.") + target.mid(slash + 1) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         if (old && (errno == EACCES || errno == EPERM))
@@ -261,7 +268,7 @@ QString writeInPlace(const QString& shown, const QByteArray& target, const QByte
 FileStamp FileStamp::of(const QString& path) {
     FileStamp s;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(filename::toBytes(path).constData(), &st) != 0)
         return s;
     s.exists = true;
     s.device = quint64(st.st_dev);
@@ -276,7 +283,8 @@ QString FileWriter::write(const QString& path, const QByteArray& bytes, Method p
         *used = Method::Rename;
     if (path.isEmpty())
         return cannotCreate(path, reason(ENOENT));
-    const QByteArray target = QFile::encodeName(resolveLinks(path));
+    // By the name's bytes: names that are not UTF-8 are written too.
+    const QByteArray target = resolveLinks(filename::toBytes(path));
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (!exists && errno != ENOENT)

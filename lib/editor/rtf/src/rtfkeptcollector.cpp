@@ -190,10 +190,10 @@ std::optional<kept::Item> KeptCollector::picture(std::string_view pictGroup, std
     kept::Item item;
     item.rtf = bytesOf(wholeGroup);
     item.sizePt = p.sizePt;
-    item.image = p.image;
-    item.kind = p.image.isNull() ? kept::Kind::Box : kept::Kind::Picture;
+    item.picture = p.data;
+    item.kind = p.data.isEmpty() ? kept::Kind::Box : kept::Kind::Picture;
     if (item.kind == kept::Kind::Picture && item.sizePt.isEmpty())
-        item.sizePt = QSizeF(p.image.width() * 0.75, p.image.height() * 0.75);
+        item.sizePt = QSizeF(p.pixels.width() * 0.75, p.pixels.height() * 0.75);
     return item;
 }
 
@@ -211,9 +211,9 @@ std::optional<kept::Item> KeptCollector::shape(std::string_view group) {
     if (!pict.empty()) {
         const Picture p = PictureReader::read(pict);
         item.sizePt = p.sizePt;
-        if (!p.image.isNull()) {
+        if (!p.data.isEmpty()) {
             item.kind = kept::Kind::Picture;
-            item.image = p.image;
+            item.picture = p.data;
         }
         return item;
     }

@@ -100,14 +100,16 @@ Picture PictureReader::read(std::string_view group) {
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, p.format == Picture::Format::Png ? "png" : "jpeg");
-        reader.setAllocationLimit(AllocationLimitMb);
         const QSize size = reader.size();
-        if (size.isValid() && size.width() <= MaxPixels && size.height() <= MaxPixels)
-            p.image = reader.read();
-        if (picw <= 0 && !p.image.isNull())
-            picw = p.image.width();
-        if (pich <= 0 && !p.image.isNull())
-            pich = p.image.height();
+        if (size.isValid() && !size.isEmpty() && size.width() <= MaxPixels && size.height() <= MaxPixels &&
+            qint64(size.width()) * size.height() <= MaxPicturePixels) {
+            p.pixels = size;
+            p.data = data;
+        }
+        if (picw <= 0)
+            picw = p.pixels.width();
+        if (pich <= 0)
+            pich = p.pixels.height();
     }
     // The goal size is the picture's natural size in twips; without it, the pixels at 96 dpi
     // (for metafiles \picw is in hundredths of a millimetre).

@@ -1,6 +1,7 @@
 #include "brimlox/richedit.h"
 
 #include "brimlox/documentio.h"
+#include "brimlox/filename.h"
 #include "brimlox/keptcontent.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/plaintext.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -286,7 +286,7 @@ bool RichEdit::changedOnDisk(const QString& path) const {
     // Something else in the file's place (a folder) is no other program's text to keep: the
     // save reports that it cannot write there.
     const FileStamp now = FileStamp::of(path);
-    return now.exists && QFileInfo(path).isFile() && now != m_diskStamp;
+    return now.exists && filename::isFile(path) && now != m_diskStamp;
 }
 
 qsizetype RichEdit::invalidBytesKept() const {
@@ -1197,7 +1197,7 @@ QString RichEdit::droppedFile(const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return {};
-    return urls.first().toLocalFile();
+    return filename::fromUrl(urls.first());
 }
 
 void RichEdit::dragEnterEvent(QDragEnterEvent* e) {

@@ -62,8 +62,8 @@ private:
                     raw, {QTextDocument::UserResource, doc->resource(QTextDocument::UserResource, raw)});
                 if (f.hasProperty(kept::ImageProperty)) {
                     const QUrl image(f.stringProperty(kept::ImageProperty));
-                    m_resources.insert(image, {QTextDocument::ImageResource,
-                                               doc->resource(QTextDocument::ImageResource, image)});
+                    m_resources.insert(image, {QTextDocument::UserResource,
+                                               doc->resource(QTextDocument::UserResource, image)});
                 }
             }
         }

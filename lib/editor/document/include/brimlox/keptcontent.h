@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QTextFormat>
@@ -40,7 +41,7 @@ enum class Kind : int {
 enum Property : int {
     KindProperty = QTextFormat::UserProperty + 40,
     RawProperty,         // QString: name of the resource holding the RTF bytes
-    ImageProperty,       // QString: name of the image resource (Picture)
+    ImageProperty,       // QString: name of the resource with the picture's PNG or JPEG bytes (Picture)
     TextProperty,        // QString: shown text (Mark, Result)
     WidthProperty,       // double: shown width in points (Picture, Box)
     HeightProperty,      // double: shown height in points (Picture, Box)
@@ -58,8 +59,8 @@ struct Item {
     QByteArray rtf;    // the whole group, braces included
     QByteArray prefix; // RTF written just before the group
     QString text;      // Mark, Result
-    QImage image;      // Picture
-    QSizeF sizePt;     // Picture, Box
+    QByteArray picture; // Picture: the PNG or JPEG bytes, decoded only where it is shown
+    QSizeF sizePt;      // Picture, Box
 };
 
 // The registered layout handler for KeptObject; idempotent.
@@ -71,6 +72,20 @@ QTextCharFormat formatFor(QTextDocument* doc, const Item& item);
 void insert(QTextCursor& cursor, const Item& item, const QTextCharFormat& base);
 
 bool isKept(const QTextFormat& f);
+
+// Pictures are kept as their file bytes and decoded when they are drawn, at the size they
+// take on the device drawn on (no larger than their own pixels nor than 300 dots per inch of
+// their shown size), so a document of big pictures shown small holds small images. The
+// decoded images are cached per layout, up to a fixed budget.
+inline constexpr double MaxPictureDpi = 300.0;
+// The most pixels one decoded picture may have (64 MB in 32 bits per pixel).
+inline constexpr qint64 MaxDecodedPixels = qint64(4096) * 4096;
+// The size a picture of natural pixels is decoded at for drawing over devicePx pixels when
+// it is shown sizePt points large.
+QSize decodeSize(QSize natural, QSizeF sizePt, QSizeF devicePx);
+// The image drawn for a picture item's format when it covers devicePx device pixels (null
+// when the item is no picture or its bytes cannot be decoded); cached by the layout of doc.
+QImage shownImage(QTextDocument* doc, const QTextFormat& f, QSizeF devicePx);
 // Adds bytes as a new resource of doc; returns its name.
 QString addBytes(QTextDocument* doc, const QByteArray& bytes);
 // The bytes of a resource added with addBytes ("" when missing).
