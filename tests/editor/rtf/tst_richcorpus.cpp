@@ -69,6 +69,8 @@ Counts countsOf(const QTextDocument& doc) {
             case kept::Kind::Result:
                 c[Fields] += n;
                 break;
+            case kept::Kind::Comment:
+                break;
             }
         }
     }

@@ -95,6 +95,9 @@ QString kinds(const QList<Found>& items) {
         case kept::Kind::Result:
             out << QStringLiteral("result:") + f.text;
             break;
+        case kept::Kind::Comment:
+            out << QStringLiteral("comment");
+            break;
         }
     }
     return out.join(u' ');

@@ -222,7 +222,6 @@ private:
     CharProps m_pendingLabelProps;
     // Old-style numbering (\pn) of the open paragraph.
     bool m_pnNumbered = false;
-    bool m_pnContinued = false; // an earlier paragraph already took the old-style numbering
     int m_pnLevel = 0;
     ListTable::Numbering m_pn;
     ListTable m_lists;

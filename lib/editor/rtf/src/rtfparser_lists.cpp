@@ -153,10 +153,9 @@ void Parser::labelParagraph() {
         }
     } else if (m_pnNumbered) {
         m_builder.setNumbering(0, m_pnLevel, m_pn);
-        if (m_pn.start != 1 && !m_pnContinued)
+        if (m_pn.start != 1)
             m_builder.setListLabel(m_pendingLabel.trimmed());
         m_pendingLabel.clear();
-        m_pnContinued = true;
     }
     if (!m_pendingLabel.isEmpty()) {
         m_builder.prependLabel(m_pendingLabel, m_pendingLabelProps, s.para);
@@ -167,7 +166,6 @@ void Parser::labelParagraph() {
 void Parser::endOldNumbering() {
     // Old-style numbering is a paragraph property: it lasts until \pard.
     m_pnNumbered = false;
-    m_pnContinued = false;
     m_pn = ListTable::Numbering();
 }
 
