@@ -1,5 +1,7 @@
 #include "brimlox/plaintextlayout.h"
 
+#include "brimlox/longwords.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
@@ -100,6 +102,7 @@ bool PlainTextLayout::layOut(const QTextBlock& block) {
     const qreal width = lineWidth();
     int rows = 0;
     tl->beginLayout();
+    allowBreaksInLongWords(tl, longRunFor(width, m_averageCharWidth));
     for (;;) {
         QTextLine line = tl->createLine();
         if (!line.isValid())
@@ -123,8 +126,14 @@ void PlainTextLayout::ensureLaidOut(const QTextBlock& block) const {
         return;
     const QTextLayout* tl = block.layout();
     const qreal width = std::min(lineWidth(), UnwrappedWidth);
-    if (tl->lineCount() > 0 && std::abs(tl->lineAt(0).width() - width) < 0.05)
-        return;
+    if (tl->lineCount() > 0 && std::abs(tl->lineAt(0).width() - width) < 0.05) {
+        // Lines that do not end where the text does are left from before a new text that the
+        // document announced as a whole (a text set while the editor is shown): the
+        // paragraph laid out while the old text was removed keeps them.
+        const QTextLine last = tl->lineAt(tl->lineCount() - 1);
+        if (last.textStart() + last.textLength() == block.length() - 1)
+            return;
+    }
     auto* self = const_cast<PlainTextLayout*>(this);
     if (self->layOut(block))
         emit self->documentSizeChanged(documentSize());

@@ -1,5 +1,6 @@
 #include "brimlox/richflowlayout.h"
 
+#include "brimlox/longwords.h"
 #include "brimlox/paraformat.h"
 
 #include <QElapsedTimer>
@@ -206,6 +207,7 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     qreal bottom = 0;
     int lines = 0;
     tl->beginLayout();
+    allowBreaksInLongWords(tl, longRunFor(right - left, m_charWidth));
     for (;;) {
         QTextLine line = tl->createLine();
         if (!line.isValid())
