@@ -189,6 +189,7 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     if (format.nonBreakableLines())
         option.setWrapMode(QTextOption::ManualWrap);
     tl->setTextOption(option);
+    tl->setCacheEnabled(block.length() > KeepShapedAbove);
 
     // Indents scale with the resolution; paragraph margins are taken as they are, as Qt does.
     qreal indent = format.indent();

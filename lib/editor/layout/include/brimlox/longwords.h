@@ -20,6 +20,12 @@ namespace brimlox {
 // may ask for longer runs, see longRunFor).
 constexpr int MinLongRun = 1000;
 
+// Paragraphs longer than this keep what their layout computed (glyphs, attributes: about 30
+// bytes a character) until they change: Qt drops it when a pass ends, and every drawing or
+// caret placement in the paragraph then took its whole text through the shaper again (60 ms
+// for a caret move in a paragraph of a million characters).
+constexpr int KeepShapedAbove = 1 << 15;
+
 // The run length beyond which a word cannot fit a line of the given width with characters of
 // about the given mean width (with room to spare for narrow letters).
 int longRunFor(qreal lineWidth, qreal meanCharWidth);
