@@ -1323,6 +1323,11 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     Composer composer(doc.get());
     composer.prepareBody((pageSizeMm().width() - m_marginsMm.left() - m_marginsMm.right()) * kDocumentDpi /
                          kMmPerInch);
+    // A long paragraph keeps what its layout computed: Qt drops it when the pass ends, and
+    // every page the paragraph is drawn on took its whole text through the shaper again.
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.length() > KeepShapedAbove)
+            b.layout()->setCacheEnabled(true);
     double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
