@@ -861,21 +861,27 @@ QString lettersWithoutSpaces(int n) {
 void TestPageLayout::longWordBreaksAtTheTextWidth_data() {
     QTest::addColumn<int>("how");
     QTest::addColumn<bool>("inTable");
-    QTest::newRow("laid out directly") << int(Pages::LaidOutDirectly) << false;
-    QTest::newRow("the preview's copy") << int(Pages::OfThePreviewsCopy) << false;
-    QTest::newRow("in a table cell") << int(Pages::LaidOutDirectly) << true;
+    QTest::addColumn<bool>("boldMiddle");
+    QTest::newRow("laid out directly") << int(Pages::LaidOutDirectly) << false << false;
+    QTest::newRow("the preview's copy") << int(Pages::OfThePreviewsCopy) << false << false;
+    QTest::newRow("in a table cell") << int(Pages::LaidOutDirectly) << true << false;
+    QTest::newRow("its middle third bold") << int(Pages::LaidOutDirectly) << false << true;
 }
 
 void TestPageLayout::longWordBreaksAtTheTextWidth() {
     QFETCH(int, how);
     QFETCH(bool, inTable);
+    QFETCH(bool, boldMiddle);
     // A word longer than any line (30 000 letters, a line of base64 say) is broken at the
     // width of the text or its cell, line after line: every letter is printed once, in order,
     // and none beyond the right margin (A4, 20 mm margins).
     const QString word = lettersWithoutSpaces(30000);
-    const QByteArray body = inTable
-                                ? "\\trowd\\cellx4000\\pard\\intbl " + word.toLatin1() + "\\cell\\row\\pard "
-                                : "\\pard Pred " + word.toLatin1() + " po\\par ";
+    const QByteArray wordRtf = boldMiddle
+                                   ? word.left(10000).toLatin1() + "{\\b " +
+                                         word.mid(10000, 10000).toLatin1() + "}" + word.mid(20000).toLatin1()
+                                   : word.toLatin1();
+    const QByteArray body = inTable ? "\\trowd\\cellx4000\\pard\\intbl " + wordRtf + "\\cell\\row\\pard "
+                                    : "\\pard Pred " + wordRtf + " po\\par ";
     const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + "koniec\\par}";
     QTemporaryDir dir;
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("word.pdf")), Pages(how));

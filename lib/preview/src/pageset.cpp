@@ -506,13 +506,16 @@ private:
             };
             QList<Piece> pieces;
             const int start = b.position();
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
+            qsizetype run = 0; // fragments and runs both go forward through the paragraph
+            for (auto it = b.begin(); !it.atEnd() && run < runs.size(); ++it) {
                 const QTextFragment f = it.fragment();
                 const int fFrom = f.position() - start, fTo = fFrom + f.length();
+                while (run < runs.size() && runs[run].second <= fFrom)
+                    ++run;
                 if (f.text().contains(QChar::ObjectReplacementCharacter))
                     continue;
-                for (const auto& [from, to] : std::as_const(runs)) {
-                    const int a = std::max(from, fFrom), z = std::min(to, fTo);
+                for (qsizetype r = run; r < runs.size() && runs[r].first < fTo; ++r) {
+                    const int a = std::max(runs[r].first, fFrom), z = std::min(runs[r].second, fTo);
                     if (a < z)
                         pieces.append({a, z, f.charFormat()});
                 }
