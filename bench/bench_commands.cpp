@@ -3,6 +3,7 @@
 //
 //   bench_commands [document.rtf|document.txt] [--naive-hits N] [--only keys|find|replace|dia|commands]
 //   bench_commands --only lines [file.txt] [--lines-size 100M]   (the million-line text file)
+//   bench_commands --only longline [--long-chars 100000,1000000,10000000]   (one line, no spaces)
 //
 // Without a document one is generated with the shared gen_docs.py (10 MB of RTF).
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
@@ -535,6 +536,81 @@ void benchLines(SilentDialogs& dialogs, const QString& path) {
     closeWindow(form);
 }
 
+// One line of letters without a space (minified JSON, base64, a log without blanks), as TXT
+// and as one RTF word: opening it, typing in it, moving the caret, saving it.
+QString generateLongLine(QTemporaryDir& dir, int chars, const char* ext) {
+    const QString script = QStringLiteral(BRIMLOX_SOURCE_DIR "/bench/gen_stress.py");
+    const QString out = dir.filePath(QStringLiteral("line%1.%2").arg(chars).arg(QLatin1String(ext)));
+    QProcess p;
+    p.start(QStringLiteral("python3"), {script, QStringLiteral("long-line"), QStringLiteral("--chars"),
+                                        QString::number(chars), QStringLiteral("--out"), out});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "gen_stress.py failed: %s\n", p.readAllStandardError().constData());
+        return {};
+    }
+    return out;
+}
+
+void benchLongLine(SilentDialogs& dialogs, const QString& path) {
+    std::printf("-- %s (%.2f MB)\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1e6);
+    QElapsedTimer t;
+    t.start();
+    double cpu = cpuMs();
+    auto form = std::make_unique<TForm1>(&dialogs, QStringList{path});
+    form->show();
+    settle();
+    form->RichEdit1->viewport()->repaint();
+    brimlox::RichEdit* ed = form->RichEdit1;
+    row("open to an editable, painted window", ms(t), "ms",
+        cpuNote(cpu) + QStringLiteral(", %1 characters").arg(ed->textLength()));
+    ed->setFocus();
+    const int length = ed->textLength();
+    const struct {
+        const char* name;
+        int pos;
+    } places[] = {{"top", 0}, {"middle", length / 2}, {"end", length}};
+    for (const auto& place : places) {
+        ed->setCaret(place.pos);
+        ed->ensureCursorVisible();
+        settle();
+        const int n = 10;
+        t.restart();
+        cpu = cpuMs();
+        typeKeys(ed, n);
+        row(qPrintable(
+                QStringLiteral("typing one character incl. handlers and repaint, at %1").arg(place.name)),
+            ms(t) / n, "ms", QStringLiteral("mean of %1, ").arg(n) + cpuNote(cpu, n));
+    }
+    ed->setCaret(length / 2);
+    ed->ensureCursorVisible();
+    settle();
+    t.restart();
+    cpu = cpuMs();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(ed, Qt::Key_Down);
+        ed->viewport()->repaint();
+    }
+    row("caret one display line down, painted, per press", ms(t) / 20, "ms", cpuNote(cpu, 20));
+    t.restart();
+    cpu = cpuMs();
+    QTest::keyClick(ed, Qt::Key_End, Qt::ControlModifier);
+    ed->viewport()->repaint();
+    settle();
+    row("Ctrl+End: to the end of the text, painted", ms(t), "ms", cpuNote(cpu));
+    t.restart();
+    cpu = cpuMs();
+    QTest::keyClick(ed, Qt::Key_Home, Qt::ControlModifier);
+    ed->viewport()->repaint();
+    settle();
+    row("Ctrl+Home: to the top, painted", ms(t), "ms", cpuNote(cpu));
+    t.restart();
+    cpu = cpuMs();
+    const bool saved = form->SaveDocument();
+    row("save (after the typing)", ms(t), "ms",
+        cpuNote(cpu) + (saved ? QString() : QStringLiteral(", FAILED")));
+    closeWindow(form);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -561,8 +637,28 @@ int main(int argc, char** argv) {
         linesSize = args.at(linesAt + 1);
         args.remove(linesAt, 2);
     }
+    QList<int> longChars{100000, 1000000, 10000000};
+    const int longAt = int(args.indexOf(QStringLiteral("--long-chars")));
+    if (longAt >= 0 && longAt + 1 < args.size()) {
+        longChars.clear();
+        for (const QString& n : args.at(longAt + 1).split(u','))
+            longChars << n.toInt();
+        args.remove(longAt, 2);
+    }
     QTemporaryDir dir;
     SilentDialogs lineDialogs;
+    if (only == QLatin1String("longline")) {
+        for (const int chars : longChars) {
+            for (const char* ext : {"txt", "rtf"}) {
+                const QString path = generateLongLine(dir, chars, ext);
+                if (path.isEmpty())
+                    return 1;
+                benchLongLine(lineDialogs, path);
+            }
+        }
+        row("peak RSS", double(peakRssMb()), "MB");
+        return 0;
+    }
     if (only == QLatin1String("lines")) {
         // The million-line plain-text file (generated unless named).
         const QString lines = args.isEmpty() ? generateLines(dir, linesSize) : args.first();

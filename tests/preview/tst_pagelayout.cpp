@@ -125,6 +125,9 @@ private slots:
     void breaksAndHiddenTextFromTheFile();
     void footnoteMarksInTheFilesStyle_data();
     void footnoteMarksInTheFilesStyle();
+    void longWordBreaksAtTheTextWidth_data();
+    void longWordBreaksAtTheTextWidth();
+    void deeplyNestedTablesKeepTheirText();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -836,6 +839,94 @@ void TestPageLayout::footnoteMarksInTheFilesStyle() {
         QVERIFY(word && note);
         QVERIFY2(marked(word, mark, true) && marked(note, mark, false), qPrintable(mark + u' ' + pageText(pages[0])));
     }
+}
+
+
+namespace {
+
+// Letters without a break opportunity, not a repetition of a short period.
+QString lettersWithoutSpaces(int n) {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    QString text;
+    quint32 state = 777;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1103515245u + 12345u;
+        text += letters.at(int((state >> 16) % quint32(letters.size())));
+    }
+    return text;
+}
+
+} // namespace
+
+void TestPageLayout::longWordBreaksAtTheTextWidth_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("inTable");
+    QTest::addColumn<bool>("boldMiddle");
+    QTest::newRow("laid out directly") << int(Pages::LaidOutDirectly) << false << false;
+    QTest::newRow("the preview's copy") << int(Pages::OfThePreviewsCopy) << false << false;
+    QTest::newRow("in a table cell") << int(Pages::LaidOutDirectly) << true << false;
+    QTest::newRow("its middle third bold") << int(Pages::LaidOutDirectly) << false << true;
+}
+
+void TestPageLayout::longWordBreaksAtTheTextWidth() {
+    QFETCH(int, how);
+    QFETCH(bool, inTable);
+    QFETCH(bool, boldMiddle);
+    // A word longer than any line (30 000 letters, a line of base64 say) is broken at the
+    // width of the text or its cell, line after line: every letter is printed once, in order,
+    // and none beyond the right margin (A4, 20 mm margins).
+    const QString word = lettersWithoutSpaces(30000);
+    const QByteArray wordRtf = boldMiddle
+                                   ? word.left(10000).toLatin1() + "{\\b " +
+                                         word.mid(10000, 10000).toLatin1() + "}" + word.mid(20000).toLatin1()
+                                   : word.toLatin1();
+    const QByteArray body = inTable ? "\\trowd\\cellx4000\\pard\\intbl " + wordRtf + "\\cell\\row\\pard "
+                                    : "\\pard Pred " + wordRtf + " po\\par ";
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + "koniec\\par}";
+    QTemporaryDir dir;
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("word.pdf")), Pages(how));
+    QVERIFY(pages.size() > 1);
+    QString letters;
+    for (const auto& page : pages) {
+        for (const PdfWord& w : page) {
+            QVERIFY2(w.boxMm.right() < 190.5, qPrintable(w.text.left(20) + QString::number(w.boxMm.right())));
+            if (inTable)
+                QVERIFY2(w.boxMm.right() < 20 + 4000 / 56.7 + 1,
+                         qPrintable(QString::number(w.boxMm.right())));
+            if (w.text != QLatin1String("Pred") && w.text != QLatin1String("po") &&
+                w.text != QLatin1String("koniec"))
+                letters += w.text;
+        }
+    }
+    QCOMPARE(letters.size(), word.size());
+    QVERIFY(letters == word);
+}
+
+void TestPageLayout::deeplyNestedTablesKeepTheirText() {
+    // Tables nested eight deep (as deep as the reader keeps them) with a hundred rows at the
+    // deepest: every cell's text is printed once, in the order of the file.
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    const int rows = 100;
+    for (int i = 0; i < rows; ++i)
+        rtf += "\\pard\\intbl\\itap8 c" + QByteArray::number(i) +
+               "\\nestcell{\\*\\nesttableprops\\trowd\\cellx8000\\nestrow}{\\nonesttables\\par}";
+    for (int level = 7; level >= 2; --level)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(level) + " L" + QByteArray::number(level) +
+               "\\nestcell{\\*\\nesttableprops\\trowd\\cellx9000\\nestrow}{\\nonesttables\\par}";
+    rtf += "\\pard\\intbl\\itap1 L1\\cell\\trowd\\cellx9500\\row\\pard koniec\\par}";
+    QTemporaryDir dir;
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("nested.pdf")));
+    QStringList words;
+    for (const auto& page : pages)
+        for (const PdfWord& w : page)
+            words << w.text;
+    QStringList expected;
+    for (int i = 0; i < rows; ++i)
+        expected << QStringLiteral("c%1").arg(i);
+    for (int level = 7; level >= 1; --level)
+        expected << QStringLiteral("L%1").arg(level);
+    expected << QStringLiteral("koniec");
+    QCOMPARE(words, expected);
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -1,6 +1,7 @@
 #include "brimlox/pageset.h"
 
 #include "brimlox/keptcontent.h"
+#include "brimlox/longwords.h"
 #include "brimlox/pagesink.h"
 #include "brimlox/paraformat.h"
 #include "brimlox/textdocument.h"
@@ -15,13 +16,16 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace brimlox {
 
@@ -246,9 +250,11 @@ public:
     void prepareBody(qreal textWidth) {
         if (hasHidden())
             removeHidden();
+        flattenDeepTables();
         fitTables(m_doc->rootFrame(), textWidth);
         writeListLabels();
         keepEmptyParagraphsBetweenTables();
+        breakLongWords(longRunFor(textWidth, QFontMetricsF(m_doc->defaultFont()).averageCharWidth()));
         if (!kept::hasKeptContent(m_doc))
             return;
         m_groups = kept::documentGroups(m_doc);
@@ -258,6 +264,8 @@ public:
     }
 
     QList<QList<PageBand>> placeFootnotes(const PageGeometry& g);
+    // Where the copy holds zero-width spaces of its own (ascending positions in the copy).
+    std::vector<int> takeInsertedBreaks() { return std::move(m_insertedBreaks); }
     QList<QList<PageBand>> placeFootnotesInFixedRoom(const PageGeometry& g);
     QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
     QList<QList<PageRule>> placeBorders(const PageGeometry& g) const;
@@ -327,8 +335,9 @@ private:
                 font.setPointSizeF(cf.fontPointSize());
             if (cf.hasProperty(QTextFormat::FontFamilies))
                 font.setFamilies(cf.fontFamilies().toStringList());
-            QTextCursor at(m_doc);
-            at.setPosition(block.position());
+            // Made from the paragraph: a cursor moved outside an edit would lay the
+            // document out (at the wrong width) to find its place on a line.
+            const QTextCursor at(block);
             m_emptyBetweenTables.append({at, f.topMargin(), QFontMetricsF(font).lineSpacing()});
         }
     }
@@ -395,6 +404,150 @@ private:
                 fitTables(inner, cellRoom);
         }
     }
+
+    // Qt's page layout lays a table's cells out again for every table around it (to measure
+    // the columns, to place the rows, again where a page breaks): a paragraph of a table
+    // nested eight deep was laid out thousands of times (1 000 nested tables: 38 s). Where
+    // that would cost more than a long document does, the deepest tables give up their grid
+    // to the cell that holds them (their cells' paragraphs stay, in order), level by level,
+    // down to two levels at least. Only the pages' copy changes.
+    static constexpr qint64 kNestedParagraphBudget = 20000;
+
+    static void collectTables(QTextFrame* frame, int depth, QList<std::pair<QTextTable*, int>>* out) {
+        const QList<QTextFrame*> children = frame->childFrames();
+        for (QTextFrame* child : children) {
+            auto* table = qobject_cast<QTextTable*>(child);
+            if (table)
+                out->append({table, depth + 1});
+            collectTables(child, table ? depth + 1 : depth, out);
+        }
+    }
+
+    void flattenDeepTables() {
+        for (;;) {
+            QList<std::pair<QTextTable*, int>> tables;
+            collectTables(m_doc->rootFrame(), 0, &tables);
+            qint64 cost = 0;
+            int deepest = 0;
+            for (const auto& [table, depth] : std::as_const(tables)) {
+                qint64 weight = 1;
+                for (int i = 1; i < depth; ++i)
+                    weight *= 3;
+                // Its paragraphs (those of tables inside it too: they are weighed again).
+                const int first = m_doc->findBlock(table->firstPosition()).blockNumber();
+                const int last = m_doc->findBlock(table->lastPosition()).blockNumber();
+                cost += qint64(std::max(1, last - first + 1)) * weight;
+                deepest = std::max(deepest, depth);
+            }
+            if (deepest <= 2 || cost <= kNestedParagraphBudget)
+                return;
+            // While the document is inside an edit, moving a cursor does not lay it out.
+            QTextCursor edit(m_doc);
+            edit.beginEditBlock();
+            for (const auto& [table, depth] : std::as_const(tables))
+                if (depth == deepest)
+                    flattenTable(table);
+            edit.endEditBlock();
+        }
+    }
+
+    void flattenTable(QTextTable* table) {
+        QList<QTextDocumentFragment> cells;
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                    continue; // the rest of a spanning cell
+                QTextCursor range = cell.firstCursorPosition();
+                range.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells.append(range.selection());
+            }
+        }
+        const int at = table->firstPosition() - 1;
+        table->removeRows(0, table->rows()); // all of them: the table goes
+        QTextCursor c(m_doc);
+        c.setPosition(at);
+        for (const QTextDocumentFragment& cell : std::as_const(cells)) {
+            c.insertFragment(cell);
+            c.insertBlock();
+        }
+    }
+
+    // Qt's line breaker looks for the end of the word that overflows a line before it breaks
+    // the word anywhere, and does so for every line of the word: a word of n characters (a
+    // line of base64, minified JSON) costs n * n / (characters per line) steps, and Qt's own
+    // page layout gives no way in between. A zero-width space after every letter of a word
+    // too long for any line lets each line be found from its own letters, breaks the word at
+    // the width, prints as nothing and is not part of the PDF's text. Only the pages' copy
+    // holds them; their positions are kept to map the copy's positions back.
+    void breakLongWords(int longRun) {
+        std::vector<int>& inserted = m_insertedBreaks;
+        QTextCursor c(m_doc);
+        bool editing = false;
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            if (b.length() - 1 <= longRun)
+                continue;
+            const QString text = b.text();
+            QList<std::pair<int, int>> runs; // [from, to) in the paragraph
+            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+            int previous = 0;
+            for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+                if (at - previous > longRun)
+                    runs.append({previous, int(at)});
+                previous = int(at);
+            }
+            if (runs.isEmpty())
+                continue;
+            // The runs' parts in each fragment, rewritten with the fragment's own format (an
+            // object's character is left alone: it is a break opportunity of its own).
+            struct Piece {
+                int from, to;
+                QTextCharFormat format;
+            };
+            QList<Piece> pieces;
+            const int start = b.position();
+            qsizetype run = 0; // fragments and runs both go forward through the paragraph
+            for (auto it = b.begin(); !it.atEnd() && run < runs.size(); ++it) {
+                const QTextFragment f = it.fragment();
+                const int fFrom = f.position() - start, fTo = fFrom + f.length();
+                while (run < runs.size() && runs[run].second <= fFrom)
+                    ++run;
+                if (f.text().contains(QChar::ObjectReplacementCharacter))
+                    continue;
+                for (qsizetype r = run; r < runs.size() && runs[r].first < fTo; ++r) {
+                    const int a = std::max(runs[r].first, fFrom), z = std::min(runs[r].second, fTo);
+                    if (a < z)
+                        pieces.append({a, z, f.charFormat()});
+                }
+            }
+            if (!editing) {
+                c.beginEditBlock();
+                editing = true;
+            }
+            int shift = 0; // characters inserted into this paragraph so far
+            for (const Piece& piece : std::as_const(pieces)) {
+                const QString part = text.mid(piece.from, piece.to - piece.from);
+                QString spaced;
+                spaced.reserve(part.size() * 2);
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, part);
+                qsizetype from = 0;
+                for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+                    spaced += QStringView(part).mid(from, at - from);
+                    inserted.push_back(start + piece.from + shift + int(spaced.size()));
+                    spaced += QChar(0x200B);
+                    from = at;
+                }
+                c.setPosition(start + piece.from + shift);
+                c.setPosition(start + piece.to + shift, QTextCursor::KeepAnchor);
+                c.insertText(spaced, piece.format);
+                shift += int(spaced.size() - part.size());
+            }
+        }
+        if (editing)
+            c.endEditBlock();
+    }
+
+    std::vector<int> m_insertedBreaks;
 
     struct Note {
         QTextCursor mark; // before its mark in the body; moves with the text
@@ -1063,6 +1216,7 @@ struct PageSet::Layout {
     int dpi = 0;
     QSizeF pagePx;
     int pages = 1;
+    std::vector<int> insertedBreaks; // positions of the copy's own zero-width spaces, ascending
     QList<QList<PageBand>> bands; // per page, empty when the document has none
     QList<QList<TabLeader>> leaders; // per page, likewise
     QList<QList<PageRule>> rules;     // paragraph borders per page, likewise
@@ -1150,8 +1304,9 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
 
     // The copy is never edited, so an undo history would only hold memory.
     doc->setUndoRedoEnabled(false);
-    // Without a page size the layout ignores changes: preparing the copy below changes every
-    // block, and each change inside a table would otherwise lay out the whole table again.
+    // Nothing is laid out before the pages are known: Qt's layout, once made, lays the whole
+    // document out whenever it changes at the size the document has (the handlers below make
+    // it, the changes below would each start it again).
     doc->setPageSize(QSizeF(0, 0));
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
     const qreal toDocument = kDocumentDpi / kMmPerInch;
@@ -1171,6 +1326,11 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     Composer composer(doc.get());
     composer.prepareBody((pageSizeMm().width() - m_marginsMm.left() - m_marginsMm.right()) * kDocumentDpi /
                          kMmPerInch);
+    // A long paragraph keeps what its layout computed: Qt drops it when the pass ends, and
+    // every page the paragraph is drawn on took its whole text through the shaper again.
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.length() > KeepShapedAbove)
+            b.layout()->setCacheEnabled(true);
     double scaledBy = 1.0;
     const QSizeF mm = pageSizeMm();
     for (;;) {
@@ -1199,6 +1359,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
     layout->leaders = composer.placeLeaders(geometry);
     layout->rules = composer.placeBorders(geometry);
+    layout->insertedBreaks = composer.takeInsertedBreaks();
     layout->doc = std::move(doc);
 
     auto content = std::make_shared<Content>();
@@ -1221,7 +1382,9 @@ int PageSet::firstPositionOfPage(int page) const {
     const qreal toDevice = layout->dpi / kDocumentDpi;
     const QPointF corner(frame.leftMargin() * toDevice + 1,
                          (page - 1) * layout->pagePx.height() + frame.topMargin() * toDevice + 1);
-    return layout->doc->documentLayout()->hitTest(corner, Qt::FuzzyHit);
+    const int pos = layout->doc->documentLayout()->hitTest(corner, Qt::FuzzyHit);
+    const auto& inserted = layout->insertedBreaks;
+    return pos - int(std::lower_bound(inserted.begin(), inserted.end(), pos) - inserted.begin());
 }
 
 PageSet::Content& PageSet::mutableContent() {

@@ -49,6 +49,20 @@ QString longParagraph(int words) {
     return w.join(QLatin1Char(' '));
 }
 
+// Letters without a break opportunity, not a repetition of a short period (so that nothing
+// can be shaped once and reused), with Slovak diacritics.
+QString lettersWithoutSpaces(int n) {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzáäčďéíľĺňóôŕšťúýž");
+    QString text;
+    text.reserve(n);
+    quint32 state = 12345;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1103515245u + 12345u;
+        text += letters.at(int((state >> 16) % quint32(letters.size())));
+    }
+    return text;
+}
+
 QString manyLines(int n) {
     QString text;
     for (int i = 0; i < n; ++i) {
@@ -77,6 +91,10 @@ private slots:
     void manyLinesLoadSaveAndSwitch();
     void pasteTakesTextOnly_data();
     void pasteTakesTextOnly();
+    void longWordWrapsAtTheWidth_data();
+    void longWordWrapsAtTheWidth();
+    void longLineOpensAndSavesExactly_data();
+    void longLineOpensAndSavesExactly();
 };
 
 void TestPlainTextLayout::linesAsTheRichLayoutBreaksThem_data() {
@@ -294,6 +312,118 @@ void TestPlainTextLayout::pasteTakesTextOnly() {
     QCOMPARE(e.edit.toPlainText(), QStringLiteral("atučnéb"));
     e.edit.setCaret(2);
     QCOMPARE(e.edit.selStyle().testFlag(TextStyle::Bold), !plain);
+}
+
+void TestPlainTextLayout::longWordWrapsAtTheWidth_data() {
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<QString>("after");
+    for (const bool plain : {true, false}) {
+        const char* mode = plain ? "plain" : "rich";
+        QTest::addRow("%s: one word of 200 000 letters", mode) << plain << QString() << 200000 << QString();
+        QTest::addRow("%s: words around a word of 5 000 letters", mode)
+            << plain << (longParagraph(40) + u' ') << 5000 << (u' ' + longParagraph(40));
+    }
+}
+
+void TestPlainTextLayout::longWordWrapsAtTheWidth() {
+    QFETCH(bool, plain);
+    QFETCH(QString, before);
+    QFETCH(int, letters);
+    QFETCH(QString, after);
+    // A word longer than any line breaks at the width, line after line, and its lines hold
+    // the whole text in order; the words around it still wrap at their spaces.
+    Editor e(plain, 500);
+    const QString word = lettersWithoutSpaces(letters);
+    const QString text = before + word + after;
+    e.setText(text);
+    QVERIFY(QTest::qWaitForWindowExposed(&e.edit));
+    const QTextBlock block = e.edit.document()->firstBlock();
+    QCOMPARE(block.text(), text);
+    e.edit.document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* tl = block.layout();
+    QVERIFY(tl->lineCount() > 1);
+    const qreal width = tl->lineAt(0).width();
+    const qreal slack = QFontMetricsF(e.edit.document()->defaultFont()).maxWidth();
+    const int wordFrom = int(before.size()), wordTo = wordFrom + letters;
+    int next = 0;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        QCOMPARE(line.textStart(), next);
+        next = line.textStart() + line.textLength();
+        QVERIFY2(line.naturalTextWidth() <= width + 0.5, qPrintable(QString::number(i)));
+        if (i + 1 == tl->lineCount())
+            break;
+        if (line.textStart() >= wordFrom && next < wordTo)
+            QVERIFY2(line.naturalTextWidth() > width - slack, qPrintable(QString::number(i)));
+        if (next <= wordFrom || next > wordTo)
+            QCOMPARE(text.at(next - 1), QLatin1Char(' '));
+    }
+    QCOMPARE(next, int(text.size()));
+
+    // Typing inside the word keeps every other letter where it was.
+    e.edit.setFocus();
+    e.edit.setCaret(wordFrom + letters / 2);
+    QTest::keyClicks(&e.edit, QStringLiteral("Q"));
+    QCOMPARE(e.edit.document()->firstBlock().text(),
+             QString(text).insert(wordFrom + letters / 2, QLatin1Char('Q')));
+}
+
+void TestPlainTextLayout::longLineOpensAndSavesExactly_data() {
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("text file") << true;
+    QTest::newRow("RTF") << false;
+}
+
+void TestPlainTextLayout::longLineOpensAndSavesExactly() {
+    QFETCH(bool, plain);
+    // One line of 200 000 letters opens as one paragraph of exactly those letters, is laid out
+    // into lines that cover it, and saves back as it was (a text file byte for byte).
+    const QString word = lettersWithoutSpaces(200000);
+    QByteArray bytes;
+    if (plain) {
+        bytes = word.toUtf8() + '\n';
+    } else {
+        bytes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
+        for (const QChar ch : word)
+            bytes += ch.unicode() < 128 ? QByteArray(1, char(ch.unicode()))
+                                        : "\\u" + QByteArray::number(ch.unicode()) + '?';
+        bytes += "\\par}";
+    }
+    QTemporaryDir dir;
+    const QString ext = plain ? QStringLiteral(".txt") : QStringLiteral(".rtf");
+    const QString path = dir.filePath(QStringLiteral("a") + ext);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    Editor e(plain, 600);
+    QCOMPARE(e.edit.loadFromFile(path), QString());
+    QVERIFY(QTest::qWaitForWindowExposed(&e.edit));
+    const QTextBlock block = e.edit.document()->firstBlock();
+    QCOMPARE(block.text(), word);
+    e.edit.document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* tl = block.layout();
+    QVERIFY(tl->lineCount() > 100);
+    const QTextLine last = tl->lineAt(tl->lineCount() - 1);
+    QCOMPARE(last.textStart() + last.textLength(), int(word.size()));
+    e.edit.setCaret(int(word.size()));
+    QCOMPARE(e.edit.lineFromChar(int(word.size())), e.edit.lineFromChar(0) + tl->lineCount() - 1);
+
+    const QString saved = dir.filePath(QStringLiteral("b") + ext);
+    QCOMPARE(e.edit.saveToFile(saved), QString());
+    if (plain) {
+        QFile back(saved);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), bytes);
+    } else {
+        Editor again(false, 600);
+        QCOMPARE(again.edit.loadFromFile(saved), QString());
+        QCOMPARE(again.edit.document()->firstBlock().text(), word);
+        QCOMPARE(again.edit.document()->blockCount(), e.edit.document()->blockCount());
+    }
 }
 
 QTEST_MAIN(TestPlainTextLayout)

@@ -1,5 +1,7 @@
 #include "brimlox/plaintextlayout.h"
 
+#include "brimlox/longwords.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
@@ -97,9 +99,11 @@ bool PlainTextLayout::layOut(const QTextBlock& block) {
     if (align)
         opt.setAlignment(align);
     tl->setTextOption(opt);
+    tl->setCacheEnabled(block.length() > KeepShapedAbove);
     const qreal width = lineWidth();
     int rows = 0;
     tl->beginLayout();
+    allowBreaksInLongWords(tl, longRunFor(width, m_averageCharWidth));
     for (;;) {
         QTextLine line = tl->createLine();
         if (!line.isValid())
@@ -121,10 +125,20 @@ bool PlainTextLayout::layOut(const QTextBlock& block) {
 void PlainTextLayout::ensureLaidOut(const QTextBlock& block) const {
     if (!block.isValid())
         return;
+    // A long paragraph waits for the editor's width, as the rich layout waits for any: laid
+    // out without it (before the window is shown), it would be shaped again once it is.
+    if (document()->pageSize().width() <= 0 && block.length() > KeepShapedAbove)
+        return;
     const QTextLayout* tl = block.layout();
     const qreal width = std::min(lineWidth(), UnwrappedWidth);
-    if (tl->lineCount() > 0 && std::abs(tl->lineAt(0).width() - width) < 0.05)
-        return;
+    if (tl->lineCount() > 0 && std::abs(tl->lineAt(0).width() - width) < 0.05) {
+        // Lines that do not end where the text does are left from before a new text that the
+        // document announced as a whole (a text set while the editor is shown): the
+        // paragraph laid out while the old text was removed keeps them.
+        const QTextLine last = tl->lineAt(tl->lineCount() - 1);
+        if (last.textStart() + last.textLength() == block.length() - 1)
+            return;
+    }
     auto* self = const_cast<PlainTextLayout*>(this);
     if (self->layOut(block))
         emit self->documentSizeChanged(documentSize());
@@ -171,8 +185,18 @@ void PlainTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const bool eager =
         first.isValid() && last.isValid() && last.blockNumber() - first.blockNumber() < EagerBlocks;
     if (eager) {
+        // Before the editor is shown its width is not known: a long paragraph laid out now
+        // would be laid out again as soon as it is (the whole text shaped twice on opening).
+        const bool widthUnknown = document()->pageSize().width() <= 0;
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            rowsChanged = layOut(b) || rowsChanged;
+            if (widthUnknown && b.length() > KeepShapedAbove) {
+                const int rows = 1 + int(b.text().count(QChar::LineSeparator));
+                rowsChanged = rowsChanged || b.lineCount() != rows;
+                b.clearLayout();
+                b.setLineCount(rows);
+            } else {
+                rowsChanged = layOut(b) || rowsChanged;
+            }
             if (b == last)
                 break;
         }

@@ -1,5 +1,6 @@
 #include "brimlox/richflowlayout.h"
 
+#include "brimlox/longwords.h"
 #include "brimlox/paraformat.h"
 
 #include <QElapsedTimer>
@@ -188,6 +189,7 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     if (format.nonBreakableLines())
         option.setWrapMode(QTextOption::ManualWrap);
     tl->setTextOption(option);
+    tl->setCacheEnabled(block.length() > KeepShapedAbove);
 
     // Indents scale with the resolution; paragraph margins are taken as they are, as Qt does.
     qreal indent = format.indent();
@@ -206,6 +208,7 @@ bool RichFlowLayout::layOut(const QTextBlock& block, int n) {
     qreal bottom = 0;
     int lines = 0;
     tl->beginLayout();
+    allowBreaksInLongWords(tl, longRunFor(right - left, m_charWidth));
     for (;;) {
         QTextLine line = tl->createLine();
         if (!line.isValid())
