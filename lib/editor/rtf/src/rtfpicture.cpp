@@ -104,10 +104,12 @@ Picture PictureReader::read(std::string_view group) {
         const QSize size = reader.size();
         if (size.isValid() && size.width() <= MaxPixels && size.height() <= MaxPixels)
             p.image = reader.read();
-        if (picw <= 0 && !p.image.isNull())
+        // A decoded picture's natural size is its own pixels: writers put other numbers in
+        // \picw (one gave 1632 for a logo of 340 pixels), and word processors go by the picture.
+        if (!p.image.isNull()) {
             picw = p.image.width();
-        if (pich <= 0 && !p.image.isNull())
             pich = p.image.height();
+        }
     }
     // The goal size is the picture's natural size in twips; without it, the pixels at 96 dpi
     // (for metafiles \picw is in hundredths of a millimetre).
