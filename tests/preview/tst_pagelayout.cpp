@@ -125,6 +125,10 @@ private slots:
     void breaksAndHiddenTextFromTheFile();
     void footnoteMarksInTheFilesStyle_data();
     void footnoteMarksInTheFilesStyle();
+    void tabsMeasuredFromTheMargin();
+    void capitalsAsTheFileAsks();
+    void metafileTextOnThePage();
+    void textBoxTextOnThePage();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -836,6 +840,133 @@ void TestPageLayout::footnoteMarksInTheFilesStyle() {
         QVERIFY(word && note);
         QVERIFY2(marked(word, mark, true) && marked(note, mark, false), qPrintable(mark + u' ' + pageText(pages[0])));
     }
+}
+
+void TestPageLayout::tabsMeasuredFromTheMargin() {
+    // A table of contents whose second entry is indented: both numbers end at the same right
+    // tab, measured from the margin, and both lines have their leader.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\pard\\tqr\\tldot\\tx9000 Chapter\\tab 12\\par"
+                           "\\pard\\li720\\tqr\\tldot\\tx9000 Section\\tab 34\\par"
+                           "\\pard\\li1440\\fi-720\\tx2880 Hanging\\tab Tabbed\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* first = find(pages[0], QStringLiteral("12"));
+    const PdfWord* second = find(pages[0], QStringLiteral("34"));
+    QVERIFY(first && second);
+    // 20 mm margin + 9000 twips = 178.75 mm
+    QVERIFY2(qAbs(first->boxMm.right() - 178.75) < 1, qPrintable(QString::number(first->boxMm.right())));
+    QVERIFY2(qAbs(second->boxMm.right() - 178.75) < 1, qPrintable(QString::number(second->boxMm.right())));
+    int dotWords = 0;
+    for (const PdfWord& w : pages[0])
+        dotWords += !w.text.isEmpty() && w.text.count(u'.') == w.text.size();
+    QCOMPARE(dotWords, 2);
+    // A stop of the file after a hanging indent: at 2880 twips from the margin (70.8 mm).
+    const PdfWord* tabbed = find(pages[0], QStringLiteral("Tabbed"));
+    QVERIFY(tabbed);
+    QVERIFY2(qAbs(tabbed->boxMm.left() - 70.8) < 1, qPrintable(QString::number(tabbed->boxMm.left())));
+}
+
+void TestPageLayout::capitalsAsTheFileAsks() {
+    // \caps and \scaps show capitals; the words of the file stay as written in the editor.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 "
+                           "{\\caps Summary} {\\scaps Reviews} {\\caps\\caps0 Plain}\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("SUMMARY")) && find(pages[0], QStringLiteral("Plain")), qPrintable(text));
+    // Small capitals are capitals in two sizes, which the PDF holds as two runs.
+    QVERIFY2(text.contains(QLatin1String("EVIEWS")) && !text.contains(QLatin1String("eviews")), qPrintable(text));
+}
+
+namespace {
+
+// A small Windows metafile: a window of 1000 x 500 units, a font 100 units tall, a rectangle
+// and two words at (100, 100).
+QByteArray smallMetafile() {
+    QByteArray records;
+    auto word = [](QByteArray& b, int v) {
+        b.append(char(v & 0xff));
+        b.append(char((v >> 8) & 0xff));
+    };
+    auto record = [&](int function, const QList<int>& params, const QByteArray& extra = {}) {
+        const int words = 3 + int(params.size()) + int(extra.size() + 1) / 2;
+        word(records, words & 0xffff);
+        word(records, words >> 16);
+        word(records, function);
+        for (int p : params)
+            word(records, p);
+        QByteArray padded = extra;
+        if (padded.size() % 2)
+            padded.append('\0');
+        records.append(padded);
+    };
+    record(0x020B, {0, 0});     // window origin
+    record(0x020C, {500, 1000}); // window extent: y, x
+    QByteArray face("Arial");
+    face.resize(32, '\0');
+    QByteArray font;
+    for (int v : {-100, 0, 0, 0, 400})
+        word(font, v);
+    font.append(QByteArray(8, '\0'));
+    font.append(face);
+    record(0x02FB, {}, font);       // font, object 0
+    record(0x012D, {0});            // select it
+    record(0x012E, {24});           // baseline
+    record(0x041B, {450, 950, 50, 50}); // rectangle: bottom, right, top, left
+    QByteArray text("Metaword");
+    record(0x0521, {int(text.size())}, text + QByteArray("\x2c\x01\x64\x00", 4)); // y 300, x 100
+    record(0x0A32, {400, 100, 5, 0}, QByteArray("Other"));
+    record(0, {});
+    QByteArray header;
+    for (int v : {1, 9, 0x0300})
+        word(header, v);
+    const int total = (18 + int(records.size())) / 2;
+    word(header, total & 0xffff);
+    word(header, total >> 16);
+    for (int v : {1, 0, 0, 0})
+        word(header, v);
+    return header + records;
+}
+
+} // namespace
+
+void TestPageLayout::metafileTextOnThePage() {
+    // A chart kept as a metafile: its words are drawn as text inside the picture's box.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before "
+                           "{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2835\\pichgoal1417 " +
+                           smallMetafile().toHex() + "} After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* before = find(pages[0], QStringLiteral("Before"));
+    const PdfWord* meta = find(pages[0], QStringLiteral("Metaword"));
+    const PdfWord* other = find(pages[0], QStringLiteral("Other"));
+    QVERIFY2(before && meta && other, qPrintable(pageText(pages[0])));
+    // The box is 50 x 25 mm; the words stand a tenth of its width in, 100 units (5 mm) tall.
+    QVERIFY2(meta->boxMm.left() > before->boxMm.right() + 4 && meta->boxMm.left() < before->boxMm.right() + 7,
+             qPrintable(QString::number(meta->boxMm.left() - before->boxMm.right())));
+    QVERIFY2(meta->boxMm.height() > 3 && meta->boxMm.height() < 8, qPrintable(QString::number(meta->boxMm.height())));
+    QVERIFY(other->boxMm.top() > meta->boxMm.top());
+}
+
+void TestPageLayout::textBoxTextOnThePage() {
+    // A text box (a shape with text): its words are on the page, inside its box.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Anchor "
+                           "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright4000\\shpbottom1500"
+                           "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain\\f0\\fs20 Boxed words\\par}}}"
+                           " after\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* anchor = find(pages[0], QStringLiteral("Anchor"));
+    const PdfWord* boxed = find(pages[0], QStringLiteral("Boxed"));
+    const PdfWord* after = find(pages[0], QStringLiteral("after"));
+    QVERIFY2(anchor && boxed && after, qPrintable(pageText(pages[0])));
+    QVERIFY(boxed->boxMm.left() > anchor->boxMm.right() && boxed->boxMm.right() < after->boxMm.left());
+    QCOMPARE(pageText(pages[0]).count(QStringLiteral("Boxed")), 1);
 }
 
 QTEST_MAIN(TestPageLayout)
