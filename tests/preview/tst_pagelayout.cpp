@@ -129,6 +129,7 @@ private slots:
     void capitalsAsTheFileAsks();
     void metafileTextOnThePage();
     void textBoxTextOnThePage();
+    void bulletsAsTheDocumentWritesThem();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -967,6 +968,24 @@ void TestPageLayout::textBoxTextOnThePage() {
     QVERIFY2(anchor && boxed && after, qPrintable(pageText(pages[0])));
     QVERIFY(boxed->boxMm.left() > anchor->boxMm.right() && boxed->boxMm.right() < after->boxMm.left());
     QCOMPARE(pageText(pages[0]).count(QStringLiteral("Boxed")), 1);
+}
+
+void TestPageLayout::bulletsAsTheDocumentWritesThem() {
+    // Bullets are on the page as the characters the file gives: a Symbol-font bullet is the
+    // middle dot it shows, a bullet character itself.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}"
+                           "\\f0\\fs24\\pard\\li720\\fi-360{\\listtext\\f1\\'b7\\tab}Dotted item\\par"
+                           "\\pard\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Round item\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    for (const auto& [bullet, first] : {std::pair(QStringLiteral("\u00b7"), QStringLiteral("Dotted")),
+                                        std::pair(QStringLiteral("\u2022"), QStringLiteral("Round"))}) {
+        const PdfWord* b = find(pages[0], bullet);
+        const PdfWord* item = find(pages[0], first);
+        QVERIFY2(b && item, qPrintable(bullet + u' ' + pageText(pages[0])));
+        QVERIFY(b->boxMm.right() < item->boxMm.left() && qAbs(b->boxMm.bottom() - item->boxMm.bottom()) < 2);
+    }
 }
 
 QTEST_MAIN(TestPageLayout)

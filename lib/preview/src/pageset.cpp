@@ -246,6 +246,7 @@ public:
     explicit Composer(QTextDocument* doc) : m_doc(doc) {}
 
     void prepareBody(qreal textWidth) {
+        keepLettersApart();
         if (hasHidden())
             removeHidden();
         fitTables(m_doc->rootFrame(), textWidth);
@@ -309,6 +310,18 @@ private:
             f.setTextIndent(f.textIndent() - QFontMetricsF(font).horizontalAdvance(text));
             c.setBlockFormat(f);
             c.insertText(text, cf);
+        }
+    }
+
+    // Qt joins "fi", "ffi", "fl" into one glyph, which a PDF's text then holds as a ligature
+    // character: a search or a copy of the printed words no longer finds "file". A letter
+    // spacing, here far below a printer's dot, makes Qt draw the letters apart; the runs take
+    // it from the document's font unless they set their own.
+    void keepLettersApart() {
+        QFont font = m_doc->defaultFont();
+        if (font.letterSpacing() == 0) {
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
+            m_doc->setDefaultFont(font);
         }
     }
 

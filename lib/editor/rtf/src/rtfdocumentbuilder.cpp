@@ -336,6 +336,9 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
     if (m_numbered && !m_listLabel.isEmpty())
         format.setProperty(paraformat::ListLabel, m_listLabel);
     m_listLabel.clear();
+    if (!m_numbered && !m_bulletText.isEmpty() && m_label == Label::Bullet)
+        format.setProperty(paraformat::ListLabel, m_bulletText);
+    m_bulletText.clear();
     m_cursor.setBlockFormat(format);
     if (!m_numbered || m_numberKey > 0)
         m_pnList = nullptr;

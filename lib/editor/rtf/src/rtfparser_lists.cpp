@@ -95,6 +95,23 @@ void Parser::numberingWord(Word w, const Token& t) {
     }
 }
 
+namespace {
+
+// The character a bullet label shows, for pages that write it as text: a Symbol-font bullet
+// (U+F0B7) is the middle dot it draws; other private-use glyphs show nothing readable.
+QString bulletText(const QString& label) {
+    if (label.size() != 1)
+        return {};
+    const QChar c = label[0];
+    if (c == QChar(0xF0B7))
+        return QStringLiteral("\u00B7");
+    if (c.category() == QChar::Other_PrivateUse || c.isSpace())
+        return {};
+    return label;
+}
+
+} // namespace
+
 void Parser::finishListText() {
     // The label of a list paragraph: a bullet becomes the paragraph's list membership, a
     // number (this editor has no numbered lists) stays as text so nothing is lost.
@@ -113,6 +130,7 @@ void Parser::finishListText() {
         (label.size() == 1 && (label[0] == u'o' || label[0].category() == QChar::Other_PrivateUse));
     if (bulletGlyph) {
         m_builder.setLabel(Label::Bullet);
+        m_builder.setBulletText(bulletText(label));
         return;
     }
     m_builder.setLabel(Label::Text);
