@@ -130,6 +130,8 @@ private slots:
     void metafileTextOnThePage();
     void textBoxTextOnThePage();
     void bulletsAsTheDocumentWritesThem();
+    void quickDrawTextOnThePage();
+    void lettersOfLigaturesKeptApart();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -986,6 +988,55 @@ void TestPageLayout::bulletsAsTheDocumentWritesThem() {
         QVERIFY2(b && item, qPrintable(bullet + u' ' + pageText(pages[0])));
         QVERIFY(b->boxMm.right() < item->boxMm.left() && qAbs(b->boxMm.bottom() - item->boxMm.bottom()) < 2);
     }
+}
+
+void TestPageLayout::quickDrawTextOnThePage() {
+    // An old formula kept as a QuickDraw picture (version 2): its text is on the page, in it.
+    QByteArray pict;
+    auto word = [&](int v) {
+        pict.append(char((v >> 8) & 0xff));
+        pict.append(char(v & 0xff));
+    };
+    word(0); // size, unused
+    for (int v : {0, 0, 100, 200}) // frame: top, left, bottom, right
+        word(v);
+    word(0x0011);
+    word(0x02FF);
+    word(0x0C00);
+    pict.append(QByteArray(24, '\0'));
+    word(0x000D); // text size
+    word(20);
+    word(0x0028); // text at (v 50, h 10)
+    word(50);
+    word(10);
+    pict.append(char(7));
+    pict.append("Formula");
+    word(0x0020); // a line below it
+    for (int v : {60, 10, 60, 150})
+        word(v);
+    word(0x00FF);
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before "
+                           "{\\pict\\macpict\\picw200\\pich100 " + pict.toHex() + "} After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* before = find(pages[0], QStringLiteral("Before"));
+    const PdfWord* formula = find(pages[0], QStringLiteral("Formula"));
+    const PdfWord* after = find(pages[0], QStringLiteral("After"));
+    QVERIFY2(before && formula && after, qPrintable(pageText(pages[0])));
+    // 200 x 100 points; the text 10 points in and 20 points tall.
+    QVERIFY(formula->boxMm.left() > before->boxMm.right() && formula->boxMm.right() < after->boxMm.left());
+    QVERIFY2(formula->boxMm.height() > 5 && formula->boxMm.height() < 10, qPrintable(QString::number(formula->boxMm.height())));
+}
+
+void TestPageLayout::lettersOfLigaturesKeptApart() {
+    // A PDF's text has "fi" and "ffi" as letters, not as ligature characters.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\pard\\f0\\fs24 "
+                           "The office file flows\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pageText(pages[0]), QStringLiteral("The office file flows"));
 }
 
 QTEST_MAIN(TestPageLayout)

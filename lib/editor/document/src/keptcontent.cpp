@@ -103,6 +103,8 @@ public:
         const QByteArray rtf = rtfOf(doc, f);
         if (const QByteArray metafile = wmf::metafileOf(rtf); !metafile.isEmpty() && wmf::draw(painter, metafile, rect))
             return;
+        if (const QByteArray pict = wmf::macPictureOf(rtf); !pict.isEmpty() && wmf::drawMacPicture(painter, pict, rect))
+            return;
         painter->save();
         QPen pen(QColor(128, 128, 128));
         pen.setCosmetic(true);

@@ -496,11 +496,14 @@ private:
 
 } // namespace
 
-QByteArray metafileOf(const QByteArray& rtf) {
-    qsizetype i = rtf.indexOf("\\wmetafile");
+namespace {
+
+// The data of the first picture group of the given kind (word, e.g. "\\wmetafile").
+QByteArray pictureData(const QByteArray& rtf, const char* word) {
+    qsizetype i = rtf.indexOf(word);
     if (i < 0)
         return {};
-    i += 10;
+    i += qsizetype(qstrlen(word));
     while (i < rtf.size() && ((rtf[i] >= '0' && rtf[i] <= '9') || rtf[i] == '-'))
         ++i;
     QByteArray out;
@@ -556,6 +559,16 @@ QByteArray metafileOf(const QByteArray& rtf) {
     return out;
 }
 
+} // namespace
+
+QByteArray metafileOf(const QByteArray& rtf) {
+    return pictureData(rtf, "\\wmetafile");
+}
+
+QByteArray macPictureOf(const QByteArray& rtf) {
+    return pictureData(rtf, "\\macpict");
+}
+
 bool draw(QPainter* painter, const QByteArray& metafile, const QRectF& target) {
     if (metafile.size() < 18 || target.isEmpty())
         return false;
@@ -571,6 +584,213 @@ bool draw(QPainter* painter, const QByteArray& metafile, const QRectF& target) {
     }
     Player player(painter, target);
     return player.play(body, bounds);
+}
+
+namespace {
+
+// A QuickDraw picture (version 2): big-endian, two-byte opcodes, data padded to even lengths.
+class MacPlayer {
+public:
+    MacPlayer(QPainter* painter, const QByteArray& b, const QRectF& target) : m_painter(painter), m_b(b), m_target(target) {}
+
+    bool play() {
+        if (m_b.size() < 14)
+            return false;
+        m_at = 2; // the picture's size
+        const int top = s16(), left = s16(), bottom = s16(), right = s16();
+        if (bottom <= top || right <= left)
+            return false;
+        m_frame = QRectF(QPointF(left, top), QPointF(right, bottom));
+        if (u16() != 0x0011 || u16() != 0x02FF) // version 2 only
+            return false;
+        m_painter->save();
+        m_painter->setClipRect(m_target, Qt::IntersectClip);
+        for (int n = 0; n < MaxRecords && m_at + 2 <= m_b.size(); ++n) {
+            if (m_at % 2)
+                ++m_at;
+            const quint16 op = u16();
+            if (op == 0x00FF || !opcode(op))
+                break;
+        }
+        m_painter->restore();
+        return true;
+    }
+
+private:
+    quint16 u16() {
+        if (m_at + 2 > m_b.size()) {
+            m_at = m_b.size();
+            return 0;
+        }
+        const quint16 v = quint16((uchar(m_b[m_at]) << 8) | uchar(m_b[m_at + 1]));
+        m_at += 2;
+        return v;
+    }
+    qint16 s16() { return qint16(u16()); }
+    int u8() { return m_at < m_b.size() ? uchar(m_b[m_at++]) : 0; }
+    int s8() { return m_at < m_b.size() ? int(qint8(m_b[m_at++])) : 0; }
+    void skip(qsizetype n) { m_at = qMin(m_b.size(), m_at + qMax<qsizetype>(0, n)); }
+    QPointF point() { // vertical first
+        const int v = s16();
+        return QPointF(s16(), v);
+    }
+    QPointF map(const QPointF& p) const {
+        return QPointF(m_target.left() + (p.x() - m_frame.left()) * m_target.width() / m_frame.width(),
+                       m_target.top() + (p.y() - m_frame.top()) * m_target.height() / m_frame.height());
+    }
+    void line(const QPointF& from, const QPointF& to) {
+        m_painter->save();
+        QPen pen(Qt::black);
+        pen.setWidthF(m_target.height() / m_frame.height());
+        m_painter->setPen(pen);
+        m_painter->drawLine(map(from), map(to));
+        m_painter->restore();
+        m_pen = to;
+    }
+    void text(int count) {
+        const QByteArray bytes = m_b.mid(m_at, count);
+        skip(count);
+        FontSpec spec;
+        spec.face = m_fontName;
+        if (m_fontId == 23 || m_fontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            spec.charset = 2;
+        QString s;
+        if (spec.charset == 2) {
+            s = fromSymbol(bytes);
+        } else {
+            QStringDecoder decoder("macintosh");
+            s = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+        }
+        if (s.trimmed().isEmpty())
+            return;
+        QFont font(m_fontName.isEmpty() || spec.charset == 2 ? QStringLiteral("Times New Roman") : m_fontName);
+        font.setPixelSize(qMax(1, qRound((m_size > 0 ? m_size : 12) * m_target.height() / m_frame.height())));
+        font.setBold(m_face & 1);
+        font.setItalic(m_face & 2);
+        m_painter->save();
+        m_painter->setFont(font);
+        m_painter->setPen(Qt::black);
+        m_painter->drawText(map(m_textAt), s);
+        m_painter->restore();
+    }
+
+    // Acts on one opcode and passes over its data; false for one whose length is unknown.
+    bool opcode(quint16 op) {
+        switch (op) {
+        case 0x0000: case 0x001C: case 0x001E:
+            return true;
+        case 0x0001: { // the clip region: its size comes first
+            const int size = u16();
+            skip(size - 2);
+            return size >= 2;
+        }
+        case 0x0003: m_fontId = u16(); m_fontName.clear(); return true;
+        case 0x0004: m_face = u8(); return true;
+        case 0x000D: m_size = u16(); return true;
+        case 0x0011: skip(2); return true;
+        case 0x0020: { const QPointF a = point(); line(a, point()); return true; }
+        case 0x0021: line(m_pen, point()); return true;
+        case 0x0022: { const QPointF a = point(); const int dh = s8(); line(a, a + QPointF(dh, s8())); return true; }
+        case 0x0023: { const int dh = s8(); line(m_pen, m_pen + QPointF(dh, s8())); return true; }
+        case 0x0028: m_textAt = point(); text(u8()); return true;
+        case 0x0029: m_textAt.rx() += u8(); text(u8()); return true;
+        case 0x002A: m_textAt.ry() += u8(); text(u8()); return true;
+        case 0x002B: { m_textAt.rx() += u8(); m_textAt.ry() += u8(); text(u8()); return true; }
+        case 0x002C: { // font name: length, old number, name
+            const int length = u16();
+            const qsizetype end = m_at + length;
+            m_fontId = u16();
+            const int n = u8();
+            m_fontName = QString::fromLatin1(m_b.mid(m_at, n));
+            m_at = qMin(m_b.size(), end);
+            return length >= 3;
+        }
+        case 0x00A0: skip(2); return true;
+        case 0x00A1: { u16(); const int size = u16(); skip(size); return true; }
+        default:
+            break;
+        }
+        static const qsizetype fixed[] = {0, -1, 8, 2, 1, 2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4,
+                                          8, 2, -1, -1, -1, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6};
+        if (op < 0x20) {
+            if (fixed[op] < 0)
+                return false;
+            skip(fixed[op]);
+            return true;
+        }
+        if ((op >= 0x0024 && op <= 0x0027) || op == 0x002D || op == 0x002E || op == 0x002F ||
+            (op >= 0x00A2 && op <= 0x00AF)) {
+            skip(u16());
+            return true;
+        }
+        if (op >= 0x0030 && op <= 0x0057) {
+            const qsizetype n = (op & 0x0f) < 8 ? 8 : 0;
+            if (op == 0x0030 || op == 0x0031) { // a rectangle framed or painted
+                const QPointF a = point(), b = point();
+                m_painter->save();
+                QPen pen(Qt::black);
+                pen.setWidthF(m_target.height() / m_frame.height());
+                m_painter->setPen(pen);
+                if ((op & 0x0f) == 0x01)
+                    m_painter->setBrush(Qt::black);
+                m_painter->drawRect(QRectF(map(a), map(b)).normalized());
+                m_painter->restore();
+                return true;
+            }
+            skip(n);
+            return true;
+        }
+        if (op >= 0x0060 && op <= 0x006F) {
+            skip((op & 0x0f) < 8 ? 12 : 4);
+            return true;
+        }
+        if ((op & 0xF8) == 0x0070 || (op & 0xF8) == 0x0080) { // a polygon or region: its size first
+            const int size = u16();
+            skip(size - 2);
+            return size >= 2;
+        }
+        if ((op & 0xF8) == 0x0078 || (op & 0xF8) == 0x0088)
+            return true;
+        if (op >= 0x00B0 && op <= 0x00CF)
+            return true;
+        if (op >= 0x00D0 && op <= 0x00FE) {
+            const quint32 hi = u16();
+            skip(qsizetype((hi << 16) | u16()));
+            return true;
+        }
+        if (op >= 0x0100 && op <= 0x7FFF) {
+            skip((op >> 8) * 2);
+            return true;
+        }
+        if (op >= 0x8000 && op <= 0x80FF)
+            return true;
+        if (op >= 0x8100) {
+            const quint32 hi = u16();
+            skip(qsizetype((hi << 16) | u16()));
+            return true;
+        }
+        return false;
+    }
+
+    QPainter* m_painter;
+    const QByteArray& m_b;
+    QRectF m_target;
+    QRectF m_frame;
+    qsizetype m_at = 0;
+    QPointF m_pen, m_textAt;
+    int m_fontId = 0;
+    QString m_fontName;
+    int m_face = 0;
+    int m_size = 0;
+};
+
+} // namespace
+
+bool drawMacPicture(QPainter* painter, const QByteArray& picture, const QRectF& target) {
+    if (target.isEmpty())
+        return false;
+    MacPlayer player(painter, picture, target);
+    return player.play();
 }
 
 } // namespace brimlox::kept::wmf
