@@ -132,6 +132,7 @@ private slots:
     void bulletsAsTheDocumentWritesThem();
     void quickDrawTextOnThePage();
     void lettersOfLigaturesKeptApart();
+    void columnsFromTheRowWithMostEdges();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -1037,6 +1038,25 @@ void TestPageLayout::lettersOfLigaturesKeptApart() {
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pageText(pages[0]), QStringLiteral("The office file flows"));
+}
+
+void TestPageLayout::columnsFromTheRowWithMostEdges() {
+    // The first row merges its three cells into one (the merged ones have no width of their
+    // own); the columns take the widths of the row below, which has all three.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\trowd\\trgaph0\\clmgf\\cellx9000\\clmrg\\cellx9000\\clmrg\\cellx9000"
+                           "\\pard\\intbl Title\\cell\\cell\\cell\\row"
+                           "\\trowd\\trgaph0\\cellx3000\\cellx6000\\cellx9000"
+                           "\\pard\\intbl Aone\\cell Btwo\\cell Cthree\\cell\\row\\pard\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* b = find(pages[0], QStringLiteral("Btwo"));
+    const PdfWord* c = find(pages[0], QStringLiteral("Cthree"));
+    QVERIFY2(b && c, qPrintable(pageText(pages[0])));
+    // 3000 twips = 52.9 mm, 6000 twips = 105.8 mm from the margin at 20 mm.
+    QVERIFY2(qAbs(b->boxMm.left() - 72.9) < 2, qPrintable(QString::number(b->boxMm.left())));
+    QVERIFY2(qAbs(c->boxMm.left() - 125.8) < 2, qPrintable(QString::number(c->boxMm.left())));
 }
 
 QTEST_MAIN(TestPageLayout)
