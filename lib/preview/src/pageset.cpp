@@ -292,6 +292,8 @@ private:
         if (!any)
             return;
         QTextCursor c(m_doc);
+        // One edit: the layout takes the changes in once, not after every label.
+        c.beginEditBlock();
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             QTextBlockFormat f = b.blockFormat();
             const QString label = f.stringProperty(paraformat::ListLabel);
@@ -311,6 +313,7 @@ private:
             c.setBlockFormat(f);
             c.insertText(text, cf);
         }
+        c.endEditBlock();
     }
 
     // Qt joins "fi", "ffi", "fl" into one glyph, which a PDF's text then holds as a ligature
