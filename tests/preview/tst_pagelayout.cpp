@@ -977,17 +977,25 @@ void TestPageLayout::bulletsAsTheDocumentWritesThem() {
     // Bullets are on the page as the characters the file gives: a Symbol-font bullet is the
     // middle dot it shows, a bullet character itself.
     QTemporaryDir dir;
+    // A list of the list table shows its level's bullet, whatever its \listtext says.
     const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}"
+                           "{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}"
                            "\\f0\\fs24\\pard\\li720\\fi-360{\\listtext\\f1\\'b7\\tab}Dotted item\\par"
-                           "\\pard\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Round item\\par}";
+                           "\\pard\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Round item\\par"
+                           "\\pard\\ls3\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Listed item\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
     for (const auto& [bullet, first] : {std::pair(QStringLiteral("\u00b7"), QStringLiteral("Dotted")),
-                                        std::pair(QStringLiteral("\u2022"), QStringLiteral("Round"))}) {
-        const PdfWord* b = find(pages[0], bullet);
+                                        std::pair(QStringLiteral("\u2022"), QStringLiteral("Round")),
+                                        std::pair(QStringLiteral("\u00b7"), QStringLiteral("Listed"))}) {
         const PdfWord* item = find(pages[0], first);
-        QVERIFY2(b && item, qPrintable(bullet + u' ' + pageText(pages[0])));
-        QVERIFY(b->boxMm.right() < item->boxMm.left() && qAbs(b->boxMm.bottom() - item->boxMm.bottom()) < 2);
+        QVERIFY2(item, qPrintable(pageText(pages[0])));
+        bool found = false;
+        for (const PdfWord& w : pages[0])
+            found = found || (w.text == bullet && w.boxMm.right() < item->boxMm.left() &&
+                              qAbs(w.boxMm.bottom() - item->boxMm.bottom()) < 2);
+        QVERIFY2(found, qPrintable(bullet + u' ' + first + u' ' + pageText(pages[0])));
     }
 }
 

@@ -38,6 +38,18 @@ void ListTable::endOverride() {
     m_overrideListId = m_overrideLs = -1;
 }
 
+QString ListTable::bulletText(int ls, int level) const {
+    const auto id = m_overrides.constFind(ls);
+    if (id == m_overrides.constEnd())
+        return {};
+    const auto it = m_lists.constFind(*id);
+    if (it == m_lists.constEnd() || it->levels.empty())
+        return {};
+    const QString& text = it->levels[size_t(qBound(0, level, int(it->levels.size()) - 1))].text;
+    const int length = text.isEmpty() ? 0 : qMin(int(text.size()) - 1, int(text[0].unicode()));
+    return text.mid(1, length);
+}
+
 ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
     const auto id = m_overrides.constFind(ls);
     if (id == m_overrides.constEnd())

@@ -42,6 +42,8 @@ public:
     };
     // What a paragraph of list ls at level shows; for numbers, numbering receives how.
     Kind kind(int ls, int level, Numbering* numbering) const;
+    // The text a bullet level shows (its \leveltext without the length), "" if none.
+    QString bulletText(int ls, int level) const;
     static QTextListFormat::Style styleOf(int levelnfc);
 
 private:

@@ -157,6 +157,10 @@ void Parser::labelParagraph() {
         case ListTable::Kind::Bullet:
             if (m_builder.label() == Label::None)
                 m_builder.setLabel(Label::Bullet);
+            // The list's own bullet is what word processors show, whatever \listtext says.
+            if (const QString bullet = bulletText(m_lists.bulletText(s.para.list, s.para.level));
+                !bullet.isEmpty())
+                m_builder.setBulletText(bullet);
             break;
         case ListTable::Kind::NoLabel:
             if (m_pendingLabel.isEmpty()) {
