@@ -974,16 +974,17 @@ void TestPageLayout::textBoxTextOnThePage() {
 }
 
 void TestPageLayout::bulletsAsTheDocumentWritesThem() {
-    // Bullets are on the page as the characters the file gives: a Symbol-font bullet is the
-    // middle dot it shows, a bullet character itself.
+    // Bullets are on the page as the characters the file gives.
     QTemporaryDir dir;
     // A list of the list table shows its level's bullet, whatever its \listtext says.
     const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}"
-                           "{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}}}"
-                           "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}"
-                           "\\f0\\fs24\\pard\\li720\\fi-360{\\listtext\\f1\\'b7\\tab}Dotted item\\par"
+                           "{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}}"
+                           "{\\list\\listid8{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}{\\listoverride\\listid8\\ls4}}"
+                           "\\f0\\fs24\\pard\\li720\\fi-360{\\listtext\\'b7\\tab}Dotted item\\par"
                            "\\pard\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Round item\\par"
-                           "\\pard\\ls3\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Listed item\\par}";
+                           "\\pard\\ls3\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Listed item\\par"
+                           "\\pard\\ls4\\li720\\fi-360{\\listtext\\'b7\\tab}Symbol item\\par}";
     const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
     QCOMPARE(pages.size(), 1);
     for (const auto& [bullet, first] : {std::pair(QStringLiteral("\u00b7"), QStringLiteral("Dotted")),
@@ -997,6 +998,12 @@ void TestPageLayout::bulletsAsTheDocumentWritesThem() {
                               qAbs(w.boxMm.bottom() - item->boxMm.bottom()) < 2);
         QVERIFY2(found, qPrintable(bullet + u' ' + first + u' ' + pageText(pages[0])));
     }
+    // A symbol font's private-use bullet is no character to write: it stays drawn.
+    const PdfWord* symbol = find(pages[0], QStringLiteral("Symbol"));
+    QVERIFY(symbol);
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(qAbs(w.boxMm.bottom() - symbol->boxMm.bottom()) > 2 || w.boxMm.left() >= symbol->boxMm.left(),
+                 qPrintable(w.text));
 }
 
 void TestPageLayout::quickDrawTextOnThePage() {

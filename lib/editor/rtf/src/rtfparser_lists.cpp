@@ -97,14 +97,13 @@ void Parser::numberingWord(Word w, const Token& t) {
 
 namespace {
 
-// The character a bullet label shows, for pages that write it as text: a Symbol-font bullet
-// (U+F0B7) is the middle dot it draws; other private-use glyphs show nothing readable.
+// The character a bullet label shows, for pages that write it as text. A symbol font's
+// private-use glyph (U+F0B7) is no character a reader of the text could find: such bullets
+// stay drawn.
 QString bulletText(const QString& label) {
     if (label.size() != 1)
         return {};
     const QChar c = label[0];
-    if (c == QChar(0xF0B7))
-        return QStringLiteral("\u00B7");
     if (c.category() == QChar::Other_PrivateUse || c.isSpace())
         return {};
     return label;
@@ -158,9 +157,8 @@ void Parser::labelParagraph() {
             if (m_builder.label() == Label::None)
                 m_builder.setLabel(Label::Bullet);
             // The list's own bullet is what word processors show, whatever \listtext says.
-            if (const QString bullet = bulletText(m_lists.bulletText(s.para.list, s.para.level));
-                !bullet.isEmpty())
-                m_builder.setBulletText(bullet);
+            if (const QString own = m_lists.bulletText(s.para.list, s.para.level); !own.isEmpty())
+                m_builder.setBulletText(bulletText(own));
             break;
         case ListTable::Kind::NoLabel:
             if (m_pendingLabel.isEmpty()) {
