@@ -133,6 +133,7 @@ private slots:
     void quickDrawTextOnThePage();
     void lettersOfLigaturesKeptApart();
     void columnsFromTheRowWithMostEdges();
+    void damagedPicturesDrawnWithoutHarm();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -1072,6 +1073,32 @@ void TestPageLayout::columnsFromTheRowWithMostEdges() {
     // 3000 twips = 52.9 mm, 6000 twips = 105.8 mm from the margin at 20 mm.
     QVERIFY2(qAbs(b->boxMm.left() - 72.9) < 2, qPrintable(QString::number(b->boxMm.left())));
     QVERIFY2(qAbs(c->boxMm.left() - 125.8) < 2, qPrintable(QString::number(c->boxMm.left())));
+}
+
+void TestPageLayout::damagedPicturesDrawnWithoutHarm() {
+    // Cut, inflated and nonsense metafiles and QuickDraw pictures: the page is printed with the
+    // text around them.
+    const QByteArray good = smallMetafile();
+    QByteArray huge = good;
+    huge[18] = char(0xff), huge[19] = char(0xff), huge[20] = char(0xff), huge[21] = char(0x7f); // first record's size
+    QByteArray bigFont = good;
+    const qsizetype font = bigFont.indexOf(QByteArray::fromHex("fb02"));
+    bigFont[font + 2] = char(0x01), bigFont[font + 3] = char(0x80); // -32767 units tall
+    const QList<QByteArray> metafiles = {good.left(30), huge, bigFont, QByteArray(64, '\xff'), QByteArray(18, '\0')};
+    const QList<QByteArray> pictures = {QByteArray::fromHex("00000000000000640064001102ff0028"),
+                                        QByteArray::fromHex("00000000000000640064001102ff00a1ffff7fff"),
+                                        QByteArray::fromHex("000000000000006400c8001102ff000dffff002800320010ff41")};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& m : metafiles) {
+        for (const char* kind : {"\\wmetafile8\\picwgoal2835\\pichgoal1417 ", "\\macpict\\picw200\\pich100 "}) {
+            const QByteArray data = QByteArray(kind).startsWith("\\mac") ? pictures[n % pictures.size()] : m;
+            const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before {\\pict" +
+                                   QByteArray(kind) + data.toHex() + "} After\\par}";
+            const auto pages = printed(rtf, dir.filePath(QStringLiteral("out%1.pdf").arg(n++)));
+            QVERIFY2(!pages.isEmpty() && find(pages[0], QStringLiteral("After")), kind);
+        }
+    }
 }
 
 QTEST_MAIN(TestPageLayout)

@@ -17,6 +17,7 @@ namespace {
 // More records than any real picture holds; a corrupt size field cannot make this loop long.
 constexpr int MaxRecords = 200000;
 constexpr int MaxObjects = 4096;
+constexpr qreal MaxFontPixels = 100000.0;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -283,7 +284,8 @@ private:
             px /= 1.15;
         if (spec.height == 0)
             px = qAbs(scaleY()) * 12;
-        font.setPixelSize(qMax(1, qRound(px)));
+        // A damaged record can ask for any size: within what a page can show.
+        font.setPixelSize(qRound(qBound(1.0, px, MaxFontPixels)));
         font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
         font.setItalic(spec.italic);
         font.setUnderline(spec.underline);
@@ -664,7 +666,8 @@ private:
         if (s.trimmed().isEmpty())
             return;
         QFont font(m_fontName.isEmpty() || spec.charset == 2 ? QStringLiteral("Times New Roman") : m_fontName);
-        font.setPixelSize(qMax(1, qRound((m_size > 0 ? m_size : 12) * m_target.height() / m_frame.height())));
+        const qreal px = (m_size > 0 ? m_size : 12) * m_target.height() / m_frame.height();
+        font.setPixelSize(qRound(qBound(1.0, px, MaxFontPixels)));
         font.setBold(m_face & 1);
         font.setItalic(m_face & 2);
         m_painter->save();
