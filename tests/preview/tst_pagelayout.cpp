@@ -128,6 +128,15 @@ private slots:
     void longWordBreaksAtTheTextWidth_data();
     void longWordBreaksAtTheTextWidth();
     void deeplyNestedTablesKeepTheirText();
+    void tabsMeasuredFromTheMargin();
+    void capitalsAsTheFileAsks();
+    void metafileTextOnThePage();
+    void textBoxTextOnThePage();
+    void bulletsAsTheDocumentWritesThem();
+    void quickDrawTextOnThePage();
+    void lettersOfLigaturesKeptApart();
+    void columnsFromTheRowWithMostEdges();
+    void damagedPicturesDrawnWithoutHarm();
 };
 
 void TestPageLayout::indentsOnPages_data() {
@@ -841,7 +850,6 @@ void TestPageLayout::footnoteMarksInTheFilesStyle() {
     }
 }
 
-
 namespace {
 
 // Letters without a break opportunity, not a repetition of a short period.
@@ -927,6 +935,260 @@ void TestPageLayout::deeplyNestedTablesKeepTheirText() {
         expected << QStringLiteral("L%1").arg(level);
     expected << QStringLiteral("koniec");
     QCOMPARE(words, expected);
+}
+
+void TestPageLayout::tabsMeasuredFromTheMargin() {
+    // A table of contents whose second entry is indented: both numbers end at the same right
+    // tab, measured from the margin, and both lines have their leader.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\pard\\tqr\\tldot\\tx9000 Chapter\\tab 12\\par"
+                           "\\pard\\li720\\tqr\\tldot\\tx9000 Section\\tab 34\\par"
+                           "\\pard\\li1440\\fi-720\\tx2880 Hanging\\tab Tabbed\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* first = find(pages[0], QStringLiteral("12"));
+    const PdfWord* second = find(pages[0], QStringLiteral("34"));
+    QVERIFY(first && second);
+    // 20 mm margin + 9000 twips = 178.75 mm
+    QVERIFY2(qAbs(first->boxMm.right() - 178.75) < 1, qPrintable(QString::number(first->boxMm.right())));
+    QVERIFY2(qAbs(second->boxMm.right() - 178.75) < 1, qPrintable(QString::number(second->boxMm.right())));
+    int dotWords = 0;
+    for (const PdfWord& w : pages[0])
+        dotWords += !w.text.isEmpty() && w.text.count(u'.') == w.text.size();
+    QCOMPARE(dotWords, 2);
+    // A stop of the file after a hanging indent: at 2880 twips from the margin (70.8 mm).
+    const PdfWord* tabbed = find(pages[0], QStringLiteral("Tabbed"));
+    QVERIFY(tabbed);
+    QVERIFY2(qAbs(tabbed->boxMm.left() - 70.8) < 1, qPrintable(QString::number(tabbed->boxMm.left())));
+}
+
+void TestPageLayout::capitalsAsTheFileAsks() {
+    // \caps and \scaps show capitals; the words of the file stay as written in the editor.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 "
+                           "{\\caps Summary} {\\scaps Reviews} {\\caps\\caps0 Plain}\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("SUMMARY")) && find(pages[0], QStringLiteral("Plain")), qPrintable(text));
+    // Small capitals are capitals in two sizes, which the PDF holds as two runs.
+    QVERIFY2(text.contains(QLatin1String("EVIEWS")) && !text.contains(QLatin1String("eviews")), qPrintable(text));
+}
+
+namespace {
+
+// A small Windows metafile: a window of 1000 x 500 units, a font 100 units tall, a rectangle
+// and two words at (100, 100).
+QByteArray smallMetafile() {
+    QByteArray records;
+    auto word = [](QByteArray& b, int v) {
+        b.append(char(v & 0xff));
+        b.append(char((v >> 8) & 0xff));
+    };
+    auto record = [&](int function, const QList<int>& params, const QByteArray& extra = {}) {
+        const int words = 3 + int(params.size()) + int(extra.size() + 1) / 2;
+        word(records, words & 0xffff);
+        word(records, words >> 16);
+        word(records, function);
+        for (int p : params)
+            word(records, p);
+        QByteArray padded = extra;
+        if (padded.size() % 2)
+            padded.append('\0');
+        records.append(padded);
+    };
+    record(0x020B, {0, 0});     // window origin
+    record(0x020C, {500, 1000}); // window extent: y, x
+    QByteArray face("Arial");
+    face.resize(32, '\0');
+    QByteArray font;
+    for (int v : {-100, 0, 0, 0, 400})
+        word(font, v);
+    font.append(QByteArray(8, '\0'));
+    font.append(face);
+    record(0x02FB, {}, font);       // font, object 0
+    record(0x012D, {0});            // select it
+    record(0x012E, {24});           // baseline
+    record(0x041B, {450, 950, 50, 50}); // rectangle: bottom, right, top, left
+    QByteArray text("Metaword");
+    record(0x0521, {int(text.size())}, text + QByteArray("\x2c\x01\x64\x00", 4)); // y 300, x 100
+    record(0x0A32, {400, 100, 5, 0}, QByteArray("Other"));
+    record(0, {});
+    QByteArray header;
+    for (int v : {1, 9, 0x0300})
+        word(header, v);
+    const int total = (18 + int(records.size())) / 2;
+    word(header, total & 0xffff);
+    word(header, total >> 16);
+    for (int v : {1, 0, 0, 0})
+        word(header, v);
+    return header + records;
+}
+
+} // namespace
+
+void TestPageLayout::metafileTextOnThePage() {
+    // A chart kept as a metafile: its words are drawn as text inside the picture's box.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before "
+                           "{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal2835\\pichgoal1417 " +
+                           smallMetafile().toHex() + "} After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* before = find(pages[0], QStringLiteral("Before"));
+    const PdfWord* meta = find(pages[0], QStringLiteral("Metaword"));
+    const PdfWord* other = find(pages[0], QStringLiteral("Other"));
+    QVERIFY2(before && meta && other, qPrintable(pageText(pages[0])));
+    // The box is 50 x 25 mm; the words stand a tenth of its width in, 100 units (5 mm) tall.
+    QVERIFY2(meta->boxMm.left() > before->boxMm.right() + 4 && meta->boxMm.left() < before->boxMm.right() + 7,
+             qPrintable(QString::number(meta->boxMm.left() - before->boxMm.right())));
+    QVERIFY2(meta->boxMm.height() > 3 && meta->boxMm.height() < 8, qPrintable(QString::number(meta->boxMm.height())));
+    QVERIFY(other->boxMm.top() > meta->boxMm.top());
+}
+
+void TestPageLayout::textBoxTextOnThePage() {
+    // A text box (a shape with text): its words are on the page, inside its box.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Anchor "
+                           "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright4000\\shpbottom1500"
+                           "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\plain\\f0\\fs20 Boxed words\\par}}}"
+                           " after\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* anchor = find(pages[0], QStringLiteral("Anchor"));
+    const PdfWord* boxed = find(pages[0], QStringLiteral("Boxed"));
+    const PdfWord* after = find(pages[0], QStringLiteral("after"));
+    QVERIFY2(anchor && boxed && after, qPrintable(pageText(pages[0])));
+    QVERIFY(boxed->boxMm.left() > anchor->boxMm.right() && boxed->boxMm.right() < after->boxMm.left());
+    QCOMPARE(pageText(pages[0]).count(QStringLiteral("Boxed")), 1);
+}
+
+void TestPageLayout::bulletsAsTheDocumentWritesThem() {
+    // Bullets are on the page as the characters the file gives.
+    QTemporaryDir dir;
+    // A list of the list table shows its level's bullet, whatever its \listtext says.
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}"
+                           "{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}}"
+                           "{\\list\\listid8{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}{\\listoverride\\listid8\\ls4}}"
+                           "\\f0\\fs24\\pard\\li720\\fi-360{\\listtext\\'b7\\tab}Dotted item\\par"
+                           "\\pard\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Round item\\par"
+                           "\\pard\\ls3\\li720\\fi-360{\\listtext\\u8226 ?\\tab}Listed item\\par"
+                           "\\pard\\ls4\\li720\\fi-360{\\listtext\\'b7\\tab}Symbol item\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    for (const auto& [bullet, first] : {std::pair(QStringLiteral("\u00b7"), QStringLiteral("Dotted")),
+                                        std::pair(QStringLiteral("\u2022"), QStringLiteral("Round")),
+                                        std::pair(QStringLiteral("\u00b7"), QStringLiteral("Listed"))}) {
+        const PdfWord* item = find(pages[0], first);
+        QVERIFY2(item, qPrintable(pageText(pages[0])));
+        bool found = false;
+        for (const PdfWord& w : pages[0])
+            found = found || (w.text == bullet && w.boxMm.right() < item->boxMm.left() &&
+                              qAbs(w.boxMm.bottom() - item->boxMm.bottom()) < 2);
+        QVERIFY2(found, qPrintable(bullet + u' ' + first + u' ' + pageText(pages[0])));
+    }
+    // A symbol font's private-use bullet is no character to write: it stays drawn.
+    const PdfWord* symbol = find(pages[0], QStringLiteral("Symbol"));
+    QVERIFY(symbol);
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(qAbs(w.boxMm.bottom() - symbol->boxMm.bottom()) > 2 || w.boxMm.left() >= symbol->boxMm.left(),
+                 qPrintable(w.text));
+}
+
+void TestPageLayout::quickDrawTextOnThePage() {
+    // An old formula kept as a QuickDraw picture (version 2): its text is on the page, in it.
+    QByteArray pict;
+    auto word = [&](int v) {
+        pict.append(char((v >> 8) & 0xff));
+        pict.append(char(v & 0xff));
+    };
+    word(0); // size, unused
+    for (int v : {0, 0, 100, 200}) // frame: top, left, bottom, right
+        word(v);
+    word(0x0011);
+    word(0x02FF);
+    word(0x0C00);
+    pict.append(QByteArray(24, '\0'));
+    word(0x000D); // text size
+    word(20);
+    word(0x0028); // text at (v 50, h 10)
+    word(50);
+    word(10);
+    pict.append(char(7));
+    pict.append("Formula");
+    word(0x0020); // a line below it
+    for (int v : {60, 10, 60, 150})
+        word(v);
+    word(0x00FF);
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before "
+                           "{\\pict\\macpict\\picw200\\pich100 " + pict.toHex() + "} After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* before = find(pages[0], QStringLiteral("Before"));
+    const PdfWord* formula = find(pages[0], QStringLiteral("Formula"));
+    const PdfWord* after = find(pages[0], QStringLiteral("After"));
+    QVERIFY2(before && formula && after, qPrintable(pageText(pages[0])));
+    // 200 x 100 points; the text 10 points in and 20 points tall.
+    QVERIFY(formula->boxMm.left() > before->boxMm.right() && formula->boxMm.right() < after->boxMm.left());
+    QVERIFY2(formula->boxMm.height() > 5 && formula->boxMm.height() < 10, qPrintable(QString::number(formula->boxMm.height())));
+}
+
+void TestPageLayout::lettersOfLigaturesKeptApart() {
+    // A PDF's text has "fi" and "ffi" as letters, not as ligature characters.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\pard\\f0\\fs24 "
+                           "The office file flows\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pageText(pages[0]), QStringLiteral("The office file flows"));
+}
+
+void TestPageLayout::columnsFromTheRowWithMostEdges() {
+    // The first row merges its three cells into one (the merged ones have no width of their
+    // own); the columns take the widths of the row below, which has all three.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\trowd\\trgaph0\\clmgf\\cellx9000\\clmrg\\cellx9000\\clmrg\\cellx9000"
+                           "\\pard\\intbl Title\\cell\\cell\\cell\\row"
+                           "\\trowd\\trgaph0\\cellx3000\\cellx6000\\cellx9000"
+                           "\\pard\\intbl Aone\\cell Btwo\\cell Cthree\\cell\\row\\pard\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const PdfWord* b = find(pages[0], QStringLiteral("Btwo"));
+    const PdfWord* c = find(pages[0], QStringLiteral("Cthree"));
+    QVERIFY2(b && c, qPrintable(pageText(pages[0])));
+    // 3000 twips = 52.9 mm, 6000 twips = 105.8 mm from the margin at 20 mm.
+    QVERIFY2(qAbs(b->boxMm.left() - 72.9) < 2, qPrintable(QString::number(b->boxMm.left())));
+    QVERIFY2(qAbs(c->boxMm.left() - 125.8) < 2, qPrintable(QString::number(c->boxMm.left())));
+}
+
+void TestPageLayout::damagedPicturesDrawnWithoutHarm() {
+    // Cut, inflated and nonsense metafiles and QuickDraw pictures: the page is printed with the
+    // text around them.
+    const QByteArray good = smallMetafile();
+    QByteArray huge = good;
+    huge[18] = char(0xff), huge[19] = char(0xff), huge[20] = char(0xff), huge[21] = char(0x7f); // first record's size
+    QByteArray bigFont = good;
+    const qsizetype font = bigFont.indexOf(QByteArray::fromHex("fb02"));
+    bigFont[font + 2] = char(0x01), bigFont[font + 3] = char(0x80); // -32767 units tall
+    const QList<QByteArray> metafiles = {good.left(30), huge, bigFont, QByteArray(64, '\xff'), QByteArray(18, '\0')};
+    const QList<QByteArray> pictures = {QByteArray::fromHex("00000000000000640064001102ff0028"),
+                                        QByteArray::fromHex("00000000000000640064001102ff00a1ffff7fff"),
+                                        QByteArray::fromHex("000000000000006400c8001102ff000dffff002800320010ff41")};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& m : metafiles) {
+        for (const char* kind : {"\\wmetafile8\\picwgoal2835\\pichgoal1417 ", "\\macpict\\picw200\\pich100 "}) {
+            const QByteArray data = QByteArray(kind).startsWith("\\mac") ? pictures[n % pictures.size()] : m;
+            const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Before {\\pict" +
+                                   QByteArray(kind) + data.toHex() + "} After\\par}";
+            const auto pages = printed(rtf, dir.filePath(QStringLiteral("out%1.pdf").arg(n++)));
+            QVERIFY2(!pages.isEmpty() && find(pages[0], QStringLiteral("After")), kind);
+        }
+    }
 }
 
 QTEST_MAIN(TestPageLayout)

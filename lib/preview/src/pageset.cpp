@@ -11,6 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 #include <vector>
+#include <optional>
 
 namespace brimlox {
 
@@ -248,11 +250,13 @@ public:
     explicit Composer(QTextDocument* doc) : m_doc(doc) {}
 
     void prepareBody(qreal textWidth) {
+        keepLettersApart();
         if (hasHidden())
             removeHidden();
         flattenDeepTables();
         fitTables(m_doc->rootFrame(), textWidth);
         writeListLabels();
+        measureTabsFromTheMargin();
         keepEmptyParagraphsBetweenTables();
         breakLongWords(longRunFor(textWidth, QFontMetricsF(m_doc->defaultFont()).averageCharWidth()));
         if (!kept::hasKeptContent(m_doc))
@@ -270,6 +274,7 @@ public:
     QList<QList<TabLeader>> placeLeaders(const PageGeometry& g) const;
     QList<QList<PageRule>> placeBorders(const PageGeometry& g) const;
     void placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands);
+    void placeTextBoxes(const PageGeometry& g, QList<QList<PageBand>>* bands);
 
 private:
     // Tables wider than the room they stand in are narrowed, each column in proportion, as
@@ -295,6 +300,8 @@ private:
         if (!any)
             return;
         QTextCursor c(m_doc);
+        // One edit: the layout takes the changes in once, not after every label.
+        c.beginEditBlock();
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
             QTextBlockFormat f = b.blockFormat();
             const QString label = f.stringProperty(paraformat::ListLabel);
@@ -314,6 +321,67 @@ private:
             c.setBlockFormat(f);
             c.insertText(text, cf);
         }
+        c.endEditBlock();
+    }
+
+    // Qt joins "fi", "ffi", "fl" into one glyph, which a PDF's text then holds as a ligature
+    // character: a search or a copy of the printed words no longer finds "file". A letter
+    // spacing, here far below a printer's dot, makes Qt draw the letters apart; the runs take
+    // it from the document's font unless they set their own.
+    void keepLettersApart() {
+        QFont font = m_doc->defaultFont();
+        if (font.letterSpacing() == 0) {
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
+            m_doc->setDefaultFont(font);
+        }
+    }
+
+    // A file's tab stops are measured from the text's left edge, Qt's from where the line
+    // starts: in an indented paragraph every tab went that much further right (a right tab
+    // past the margin, its leader lost). The stops are moved by the first line's start. A
+    // hanging indent also stops a tab at the indent, as word processors do.
+    void measureTabsFromTheMargin() {
+        QHash<int, std::optional<QTextBlockFormat>> done;
+        QTextCursor c(m_doc);
+        c.beginEditBlock();
+        for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+            const int index = b.blockFormatIndex();
+            auto it = done.find(index);
+            if (it == done.end())
+                it = done.insert(index, tabsFromTheMargin(b.blockFormat()));
+            if (!it->has_value())
+                continue;
+            c.setPosition(b.position());
+            c.setBlockFormat(**it);
+        }
+        c.endEditBlock();
+    }
+
+    static std::optional<QTextBlockFormat> tabsFromTheMargin(QTextBlockFormat f) {
+        const qreal start = f.leftMargin() + f.textIndent();
+        QList<QTextOption::Tab> tabs = f.tabPositions();
+        if (f.textIndent() < 0 && f.leftMargin() > 0) {
+            // The implicit stop at the indent, unless a stop of the file comes first.
+            bool before = false;
+            for (const QTextOption::Tab& t : std::as_const(tabs))
+                before = before || (t.position > start && t.position < f.leftMargin());
+            if (!before && !tabs.isEmpty() && tabs.first().position > f.leftMargin()) {
+                tabs.prepend(QTextOption::Tab(f.leftMargin(), QTextOption::LeftTab));
+                if (f.hasProperty(paraformat::TabLeaders)) {
+                    QList<int> kinds = f.property(paraformat::TabLeaders).value<QList<int>>();
+                    kinds.prepend(0);
+                    f.setProperty(paraformat::TabLeaders, QVariant::fromValue(kinds));
+                }
+            } else if (tabs.isEmpty()) {
+                tabs.append(QTextOption::Tab(f.leftMargin(), QTextOption::LeftTab));
+            }
+        }
+        if (tabs.isEmpty() || (start == 0 && tabs == f.tabPositions()))
+            return std::nullopt;
+        for (QTextOption::Tab& t : tabs)
+            t.position -= start;
+        f.setTabPositions(tabs);
+        return f;
     }
 
     // Qt's layout lets a table after an empty paragraph start where that paragraph's line
@@ -1080,10 +1148,11 @@ QList<QList<TabLeader>> Composer::placeLeaders(const PageGeometry& g) const {
             const qreal x2 = line.cursorToX(i + 1);
             if (x2 - x1 < 1)
                 continue;
-            // The stop the tab goes to: the first at or beyond where the text after it starts.
+            // The stop the tab goes to: the first at or beyond where the text after it starts
+            // (stops are measured from where the line starts).
             int stop = -1;
             for (int k = 0; k < tabs.size(); ++k) {
-                if (tabs[k].position * toDevice >= x2 - toDevice) {
+                if (tabs[k].position * toDevice >= x2 - line.x() - toDevice) {
                     stop = k;
                     break;
                 }
@@ -1108,6 +1177,87 @@ QList<QList<TabLeader>> Composer::placeLeaders(const PageGeometry& g) const {
         }
     }
     return pages;
+}
+
+namespace {
+
+// The insides of the \shptxt groups of a shape (a group of shapes has one per shape).
+QList<QByteArray> shapeTexts(const QByteArray& rtf) {
+    QList<QByteArray> texts;
+    for (qsizetype i = rtf.indexOf("{\\shptxt"); i >= 0; i = rtf.indexOf("{\\shptxt", i + 1)) {
+        int depth = 0;
+        qsizetype end = i;
+        for (; end < rtf.size(); ++end) {
+            const char c = rtf[end];
+            if (c == '\\') {
+                ++end; // an escaped brace or backslash is text
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}' && --depth == 0) {
+                break;
+            }
+        }
+        const qsizetype from = i + 8; // past "{\shptxt"
+        texts.append(rtf.mid(from, qMax<qsizetype>(0, end - from)));
+        i = end;
+    }
+    return texts;
+}
+
+} // namespace
+
+// A text box is held in the text as a box of its size; its text is written into that box.
+void Composer::placeTextBoxes(const PageGeometry& g, QList<QList<PageBand>>* bands) {
+    if (!kept::hasKeptContent(m_doc))
+        return;
+    bool any = false;
+    const QList<QTextFormat> formats = m_doc->allFormats();
+    for (const QTextFormat& f : formats)
+        any = any || (kept::isKept(f) && f.intProperty(kept::KindProperty) == int(kept::Kind::Box));
+    if (!any)
+        return;
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const qreal pxPerPt = g.dpi / 72.0;
+    const qreal inset = 7.2 * pxPerPt; // word processors' 0.1 inch inside a text box
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat cf = frag.charFormat();
+            if (!kept::isKept(cf) || cf.intProperty(kept::KindProperty) != int(kept::Kind::Box))
+                continue;
+            const QByteArray rtf = kept::rtfOf(m_doc, cf);
+            if (!rtf.contains("\\shptxt"))
+                continue;
+            const QList<QByteArray> texts = shapeTexts(rtf);
+            QByteArray inside;
+            for (const QByteArray& t : texts)
+                inside += "{\\pard\\plain " + t + "\\par}";
+            std::unique_ptr<QTextDocument> doc =
+                pagebands::groupDocument(inside, m_groups, m_words.styleSheet, m_doc->defaultFont());
+            const QTextLayout* tl = b.layout();
+            if (!doc || !tl)
+                continue;
+            const int inBlock = frag.position() - b.position();
+            const QTextLine line = tl->lineForTextPosition(inBlock);
+            if (!line.isValid())
+                continue;
+            const QRectF rect = layout->blockBoundingRect(b);
+            const qreal width = cf.doubleProperty(kept::WidthProperty) * pxPerPt;
+            const qreal height = cf.doubleProperty(kept::HeightProperty) * pxPerPt;
+            const qreal x = rect.left() + line.cursorToX(inBlock);
+            const qreal top = rect.top() + line.y() + qMax(0.0, line.ascent() - height);
+            layOutBand(doc.get(), g);
+            doc->setTextWidth(qMax(width - 2 * inset, g.textWidthPx() / 4));
+            const int page = int(top / g.pagePx.height()) + 1;
+            if (bands->size() < page)
+                bands->resize(page);
+            (*bands)[page - 1].append({std::shared_ptr<QTextDocument>(std::move(doc)),
+                                       QPointF(x + inset, top - (page - 1) * g.pagePx.height() + inset / 2),
+                                       false,
+                                       {},
+                                       {}});
+        }
+    }
 }
 
 void Composer::placeHeadersAndFooters(const PageGeometry& g, int pages, QList<QList<PageBand>>* bands) {
@@ -1357,6 +1507,7 @@ void PageSet::layoutTaking(std::unique_ptr<QTextDocument> doc, int dpi) {
     layout->bands = composer.placeFootnotes(geometry);
     layout->pages = qMax(1, doc->pageCount());
     composer.placeHeadersAndFooters(geometry, layout->pages, &layout->bands);
+    composer.placeTextBoxes(geometry, &layout->bands);
     layout->leaders = composer.placeLeaders(geometry);
     layout->rules = composer.placeBorders(geometry);
     layout->insertedBreaks = composer.takeInsertedBreaks();

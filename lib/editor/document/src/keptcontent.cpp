@@ -1,5 +1,7 @@
 #include "brimlox/keptcontent.h"
 
+#include "wmfpainter.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCache>
@@ -211,14 +213,23 @@ public:
                 return;
             }
         }
+        // A metafile (a chart, a formula) is drawn with its text; a text box as a frame (pages
+        // write its text into it); other kinds as a crossed box.
+        const QByteArray rtf = rtfOf(doc, f);
+        if (const QByteArray metafile = wmf::metafileOf(rtf); !metafile.isEmpty() && wmf::draw(painter, metafile, rect))
+            return;
+        if (const QByteArray pict = wmf::macPictureOf(rtf); !pict.isEmpty() && wmf::drawMacPicture(painter, pict, rect))
+            return;
         painter->save();
         QPen pen(QColor(128, 128, 128));
         pen.setCosmetic(true);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
-        painter->drawLine(rect.topLeft(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.topRight());
+        if (!rtf.contains("\\shptxt")) {
+            painter->drawLine(rect.topLeft(), rect.bottomRight());
+            painter->drawLine(rect.bottomLeft(), rect.topRight());
+        }
         painter->restore();
     }
 

@@ -116,6 +116,21 @@ void DocumentBuilder::flushRun() {
     m_paraHasText = true;
 }
 
+namespace {
+
+// Whether a bag of kept words holds word itself (not merely a longer word beginning with it).
+bool hasWord(const QByteArray& bag, const char* word) {
+    const QByteArray w(word);
+    for (qsizetype i = bag.indexOf(w); i >= 0; i = bag.indexOf(w, i + 1)) {
+        const qsizetype end = i + w.size();
+        if (end == bag.size() || !QChar::isLetter(uchar(bag[end])))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     if (m_cachedValid && m_cachedProps == p)
         return m_cachedFormat;
@@ -166,8 +181,14 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
         f.setProperty(paraformat::CharNoProof, true);
     if (p.underline && p.underlineKind > 0)
         f.setProperty(paraformat::CharUnderlineKind, int(p.underlineKind));
-    if (!p.kept.isEmpty())
+    if (!p.kept.isEmpty()) {
         f.setProperty(paraformat::CharKeptWords, p.kept);
+        // Capitals are kept as words to be written back as they came, and shown too.
+        if (hasWord(p.kept, "\\caps"))
+            f.setFontCapitalization(QFont::AllUppercase);
+        else if (hasWord(p.kept, "\\scaps"))
+            f.setFontCapitalization(QFont::SmallCaps);
+    }
     if (!p.bookmarks.isEmpty())
         f.setAnchorNames(p.bookmarks);
     m_cachedProps = p;
@@ -317,6 +338,9 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
     if (m_numbered && !m_listLabel.isEmpty())
         format.setProperty(paraformat::ListLabel, m_listLabel);
     m_listLabel.clear();
+    if (!m_numbered && !m_bulletText.isEmpty() && m_label == Label::Bullet)
+        format.setProperty(paraformat::ListLabel, m_bulletText);
+    m_bulletText.clear();
     m_cursor.setBlockFormat(format);
     if (!m_numbered || m_numberKey > 0)
         m_pnList = nullptr;

@@ -134,6 +134,8 @@ public:
     void setNumbering(int key, int level, const ListTable::Numbering& numbering);
     // The open numbered paragraph's label as the file writes it (see paraformat::ListLabel).
     void setListLabel(const QString& label) { m_listLabel = label; }
+    // The open bulleted paragraph's bullet as the file writes it (pages draw it as text).
+    void setBulletText(const QString& text) { m_bulletText = text; }
     // A page or column break before the next paragraph (\page, \column).
     void breakBefore(paraformat::BreakBefore kind) { m_breakBefore = kind; }
     // The end of the input: the last paragraph may have had no \par.
@@ -174,6 +176,7 @@ private:
     bool m_needBlock = false;   // the last paragraph ended; open a new one before more text
     bool m_paraHasText = false; // the open paragraph has inserted content
     Label m_label = Label::None;
+    QString m_bulletText;
     bool m_pnBullet = false;     // \pnlvlblt seen for the open paragraph
     QTextList* m_list = nullptr; // list of the previous paragraph, if it was bulleted
     bool m_numbered = false;     // the open paragraph is a numbered list item

@@ -38,6 +38,15 @@ void ListTable::endOverride() {
     m_overrideListId = m_overrideLs = -1;
 }
 
+QString ListTable::bulletText(int ls, int level) const {
+    const Level* def = this->level(ls, level);
+    if (!def)
+        return {};
+    const QString& text = def->text;
+    const int length = text.isEmpty() ? 0 : qMin(int(text.size()) - 1, int(text[0].unicode()));
+    return text.mid(1, length);
+}
+
 const ListTable::Level* ListTable::level(int ls, int level, int* index) const {
     const auto id = m_overrides.constFind(ls);
     if (id == m_overrides.constEnd())

@@ -45,6 +45,8 @@ public:
     };
     // What a paragraph of list ls at level shows; for numbers, numbering receives how.
     Kind kind(int ls, int level, Numbering* numbering) const;
+    // The text a bullet level shows (its \leveltext without the length), "" if none.
+    QString bulletText(int ls, int level) const;
     static QTextListFormat::Style styleOf(int levelnfc);
     // The definition of level of list ls, if the document has one (a level beyond the list's
     // last is its last; index receives which).

@@ -95,6 +95,22 @@ void Parser::numberingWord(Word w, const Token& t) {
     }
 }
 
+namespace {
+
+// The character a bullet label shows, for pages that write it as text. A symbol font's
+// private-use glyph (U+F0B7) is no character a reader of the text could find: such bullets
+// stay drawn.
+QString bulletText(const QString& label) {
+    if (label.size() != 1)
+        return {};
+    const QChar c = label[0];
+    if (c.category() == QChar::Other_PrivateUse || c.isSpace())
+        return {};
+    return label;
+}
+
+} // namespace
+
 void Parser::finishListText() {
     // The label of a list paragraph: a bullet becomes the paragraph's list membership, a
     // number (this editor has no numbered lists) stays as text so nothing is lost.
@@ -113,6 +129,7 @@ void Parser::finishListText() {
         (label.size() == 1 && (label[0] == u'o' || label[0].category() == QChar::Other_PrivateUse));
     if (bulletGlyph) {
         m_builder.setLabel(Label::Bullet);
+        m_builder.setBulletText(bulletText(label));
         return;
     }
     m_builder.setLabel(Label::Text);
@@ -139,6 +156,9 @@ void Parser::labelParagraph() {
         case ListTable::Kind::Bullet:
             if (m_builder.label() == Label::None)
                 m_builder.setLabel(Label::Bullet);
+            // The list's own bullet is what word processors show, whatever \listtext says.
+            if (const QString own = m_lists.bulletText(s.para.list, s.para.level); !own.isEmpty())
+                m_builder.setBulletText(bulletText(own));
             break;
         case ListTable::Kind::NoLabel:
             if (m_pendingLabel.isEmpty()) {

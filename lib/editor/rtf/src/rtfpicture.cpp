@@ -42,6 +42,7 @@ void appendHex(QByteArray& out, std::string_view text, int& pending) {
 Picture PictureReader::read(std::string_view group) {
     Picture p;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    bool macPicture = false;
     QByteArray data;
     int pending = -1;
     int depth = 0;
@@ -75,6 +76,8 @@ Picture PictureReader::read(std::string_view group) {
                 p.format = Picture::Format::Png;
             else if (w == "jpegblip")
                 p.format = Picture::Format::Jpeg;
+            else if (w == "macpict" && p.format == Picture::Format::Unknown)
+                p.format = Picture::Format::Other, macPicture = true;
             else if (w == "wmetafile" || w == "emfblip" || w == "dibitmap" || w == "wbitmap" ||
                      w == "macpict" || w == "pmmetafile" || w == "wbmbitspixel")
                 p.format = p.format == Picture::Format::Unknown ? Picture::Format::Other : p.format;
@@ -106,14 +109,16 @@ Picture PictureReader::read(std::string_view group) {
             p.pixels = size;
             p.data = data;
         }
-        if (picw <= 0)
+        // A picture's natural size is its own pixels: writers put other numbers in \picw (one
+        // gave 1632 for a logo of 340 pixels), and word processors go by the picture.
+        if (!p.pixels.isEmpty()) {
             picw = p.pixels.width();
-        if (pich <= 0)
             pich = p.pixels.height();
+        }
     }
     // The goal size is the picture's natural size in twips; without it, the pixels at 96 dpi
-    // (for metafiles \picw is in hundredths of a millimetre).
-    const double perUnit = p.format == Picture::Format::Other ? 72.0 / 2540.0 : 0.75;
+    // (for metafiles \picw is in hundredths of a millimetre, for QuickDraw pictures in points).
+    const double perUnit = macPicture ? 1.0 : p.format == Picture::Format::Other ? 72.0 / 2540.0 : 0.75;
     double w = goalw > 0 ? goalw / TwipsPerPoint : picw * perUnit;
     double h = goalh > 0 ? goalh / TwipsPerPoint : pich * perUnit;
     w = qMin(MaxSidePt, w * scalex / 100.0);

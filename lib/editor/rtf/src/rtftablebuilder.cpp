@@ -3,6 +3,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 #include <QTextCursor>
@@ -315,8 +316,19 @@ QTextTableCellFormat TableBuilder::cellFormat(const CellDef& c, const RowDefs& d
 }
 
 void TableBuilder::applyWidths(Level& l, const RowDefs& d, int cells) {
-    if (cells <= l.widthColumns || int(d.cells.size()) < cells)
+    if (cells < l.widthColumns || int(d.cells.size()) < cells)
         return;
+    // Rows of a table can merge cells of no width (\clmrg with the \cellx of the cell before):
+    // of the rows with the most cells, the one with the most distinct edges gives the widths,
+    // or a first row merged across the whole table leaves all but one column at nothing.
+    int edges = 0;
+    for (int i = 0, last = INT_MIN; i < cells; ++i) {
+        edges += d.cells[size_t(i)].right != last;
+        last = d.cells[size_t(i)].right;
+    }
+    if (cells == l.widthColumns && edges <= l.widthEdges)
+        return;
+    l.widthEdges = edges;
     QList<int> twips;
     QList<QTextLength> lengths;
     int left = d.left;

@@ -144,6 +144,7 @@ private:
         bool rowOpen = false;
         bool widthsSet = false;
         int widthColumns = 0;
+        int widthEdges = 0; // distinct cell edges of the row the widths came from
         bool placed = false;     // the cursor is in the cell after the ones ended
         std::vector<int> vStart; // per column: the row a vertical merge began in, -1 none
         std::vector<std::pair<int, QList<int>>> rowEdges; // each row's \cellx edges (keepRowEdges)

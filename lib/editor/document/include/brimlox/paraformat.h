@@ -59,7 +59,8 @@ enum Property : int {
     CharStrikeDouble = QTextFormat::UserProperty + 17,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
-    // other than 1). Drawn instead of the list's own number.
+    // other than 1). Drawn instead of the list's own number. On a bulleted paragraph: the
+    // bullet the document writes ("•", "·"), which pages draw as text.
     ListLabel = QTextFormat::UserProperty + 31,
 };
 
