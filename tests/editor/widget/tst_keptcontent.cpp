@@ -233,7 +233,7 @@ void TestKeptContent::pictureSizes_data() {
     // A writer put 1632 x 1248 into \picw/\pich of a 96 x 48 picture scaled to a third.
     QTest::newRow("no goal: the picture's pixels, not picw")
         << "{\\pict\\jpegblip\\picscalex33\\picscaley33\\picw1632\\pich1248 " + hexOf(imageBytes("JPEG", QSize(96, 48))) + "}"
-        << QSizeF(72 * 0.33, 36 * 0.33) << QSize(96, 48);
+        << QSizeF(72 * 0.33, 36 * 0.33) << QSize(34, 17); // drawn at the shown size
     QTest::newRow("QuickDraw picture: picw in points")
         << QByteArray("{\\pict\\macpict\\picw200\\pich100 0000}") << QSizeF(200, 100) << QSize();
     QTest::newRow("huge goal capped")
