@@ -155,6 +155,12 @@ void TestRtfKeep::writtenBack_data() {
                           "after"};
     QTest::newRow("double strike-out") << QByteArray("{\\rtf1 {\\striked1 two lines} {\\strike one}\\par}")
                                        << QByteArrayList{"\\striked1", "two lines", "\\strike", "one"};
+    QTest::newRow("bullet levels")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+                      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                      "\\pard\\ls1\\ilvl0 top\\par\\pard\\ls1\\ilvl1 inner\\par}")
+        << QByteArrayList{"\\ilvl0", "top", "\\ilvl1", "inner"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

@@ -364,6 +364,12 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
         lf.setIndent(0); // the paragraph's own indents place it (Qt's default adds a 40 px step)
         m_list = m_cursor.createList(lf);
     }
+    if (bullet && para.list > 0 && para.level > 0) {
+        // Shown as any bullet; kept so that a save puts it back on its level.
+        QTextBlockFormat f = m_cursor.blockFormat();
+        f.setProperty(paraformat::BulletLevel, qBound(1, para.level, 8));
+        m_cursor.setBlockFormat(f);
+    }
     m_paraHasText = false;
     m_label = Label::None;
     m_pnBullet = false;

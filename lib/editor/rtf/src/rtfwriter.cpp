@@ -548,7 +548,9 @@ private:
             const QByteArray sym = QByteArray::number(m_symbolFont);
             // As a list of the list table: readers that know lists do not take the old-style
             // form for more items of a numbered list just before it.
-            out += "{\\listtext\\f" + sym + "\\'b7\\tab}\\ls" + QByteArray::number(m_bulletList) + "\\ilvl0";
+            const int level = qBound(0, f.intProperty(paraformat::BulletLevel), 8);
+            out += "{\\listtext\\f" + sym + "\\'b7\\tab}\\ls" + QByteArray::number(m_bulletList) + "\\ilvl" +
+                   QByteArray::number(level);
         }
         if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b)) {
             QTextList* list = b.textList();

@@ -57,6 +57,8 @@ enum Property : int {
     ParaBreakBefore = QTextFormat::UserProperty + 16,
     // Strike-out with two lines (\striked1): drawn with one, written back as two.
     CharStrikeDouble = QTextFormat::UserProperty + 17,
+    // int on a bulleted paragraph: its level in the file's list (\ilvl), 0 when absent.
+    BulletLevel = QTextFormat::UserProperty + 18,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
     // other than 1). Drawn instead of the list's own number. On a bulleted paragraph: the
