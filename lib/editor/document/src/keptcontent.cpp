@@ -215,11 +215,15 @@ public:
         }
         // A metafile (a chart, a formula) is drawn with its text; a text box as a frame (pages
         // write its text into it); other kinds as a crossed box.
+        if (const auto drawing = Drawing(f.intProperty(DrawingProperty)); drawing != Drawing::None) {
+            const QByteArray bytes =
+                doc->resource(QTextDocument::UserResource, QUrl(f.stringProperty(ImageProperty)))
+                    .toByteArray();
+            if (drawing == Drawing::Metafile ? wmf::draw(painter, bytes, rect)
+                                             : wmf::drawMacPicture(painter, bytes, rect))
+                return;
+        }
         const QByteArray rtf = rtfOf(doc, f);
-        if (const QByteArray metafile = wmf::metafileOf(rtf); !metafile.isEmpty() && wmf::draw(painter, metafile, rect))
-            return;
-        if (const QByteArray pict = wmf::macPictureOf(rtf); !pict.isEmpty() && wmf::drawMacPicture(painter, pict, rect))
-            return;
         painter->save();
         QPen pen(QColor(128, 128, 128));
         pen.setCosmetic(true);
@@ -265,10 +269,13 @@ QTextCharFormat formatFor(QTextDocument* doc, const Item& item) {
         f.setProperty(PrefixProperty, item.prefix);
     if (item.kind == Kind::Mark || item.kind == Kind::Result)
         f.setProperty(TextProperty, item.text);
-    if (item.kind == Kind::Picture && !item.picture.isEmpty()) {
+    const bool drawing = item.kind == Kind::Box && item.drawing != Drawing::None;
+    if ((item.kind == Kind::Picture || drawing) && !item.picture.isEmpty()) {
         const QString name = newName(doc, "brimlox-image:");
         doc->addResource(QTextDocument::UserResource, QUrl(name), item.picture);
         f.setProperty(ImageProperty, name);
+        if (drawing)
+            f.setProperty(DrawingProperty, int(item.drawing));
     }
     if (item.kind == Kind::Picture || item.kind == Kind::Box) {
         f.setProperty(WidthProperty, item.sizePt.width());

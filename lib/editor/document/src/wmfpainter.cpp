@@ -19,20 +19,6 @@ constexpr int MaxRecords = 200000;
 constexpr int MaxObjects = 4096;
 constexpr qreal MaxFontPixels = 100000.0;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Little-endian reads that give 0 past the end.
 struct Reader {
     const QByteArray& b;
@@ -128,20 +114,48 @@ QString decodeText(const QByteArray& bytes, const FontSpec& font) {
         return fromSymbol(bytes);
     const char* name = nullptr;
     switch (font.charset) {
-    case 128: name = "Shift_JIS"; break;
-    case 129: name = "windows-949"; break;
-    case 134: name = "GBK"; break;
-    case 136: name = "Big5"; break;
-    case 161: name = "windows-1253"; break;
-    case 162: name = "windows-1254"; break;
-    case 163: name = "windows-1258"; break;
-    case 177: name = "windows-1255"; break;
-    case 178: name = "windows-1256"; break;
-    case 186: name = "windows-1257"; break;
-    case 204: name = "windows-1251"; break;
-    case 222: name = "windows-874"; break;
-    case 238: name = "windows-1250"; break;
-    default: name = "windows-1252"; break;
+    case 128:
+        name = "Shift_JIS";
+        break;
+    case 129:
+        name = "windows-949";
+        break;
+    case 134:
+        name = "GBK";
+        break;
+    case 136:
+        name = "Big5";
+        break;
+    case 161:
+        name = "windows-1253";
+        break;
+    case 162:
+        name = "windows-1254";
+        break;
+    case 163:
+        name = "windows-1258";
+        break;
+    case 177:
+        name = "windows-1255";
+        break;
+    case 178:
+        name = "windows-1256";
+        break;
+    case 186:
+        name = "windows-1257";
+        break;
+    case 204:
+        name = "windows-1251";
+        break;
+    case 222:
+        name = "windows-874";
+        break;
+    case 238:
+        name = "windows-1250";
+        break;
+    default:
+        name = "windows-1252";
+        break;
     }
     QStringDecoder decoder(name);
     if (!decoder.isValid())
@@ -247,11 +261,20 @@ private:
         QPen pen(colour);
         pen.setWidthF(qMax(0.0, width * qAbs(scaleX())));
         switch (style & 0x0f) {
-        case 1: pen.setStyle(Qt::DashLine); break;
-        case 2: pen.setStyle(Qt::DotLine); break;
-        case 3: pen.setStyle(Qt::DashDotLine); break;
-        case 4: pen.setStyle(Qt::DashDotDotLine); break;
-        default: break;
+        case 1:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 2:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
         }
         return pen;
     }
@@ -261,8 +284,9 @@ private:
         case 0:
             return QBrush(colour);
         case 2: {
-            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
-                                                     Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                     Qt::FDiagPattern, Qt::BDiagPattern,
+                                                     Qt::CrossPattern, Qt::DiagCrossPattern};
             return QBrush(colour, hatches[qBound(0, hatch, 5)]);
         }
         default:
@@ -294,14 +318,24 @@ private:
         const qreal width = fm.horizontalAdvance(s);
         qreal dx = 0, dy = 0;
         switch (m_state.textAlign & 6) {
-        case 2: dx = -width; break; // TA_RIGHT
-        case 6: dx = -width / 2; break; // TA_CENTER
-        default: break;
+        case 2:
+            dx = -width;
+            break; // TA_RIGHT
+        case 6:
+            dx = -width / 2;
+            break; // TA_CENTER
+        default:
+            break;
         }
         switch (m_state.textAlign & 24) {
-        case 24: break; // TA_BASELINE
-        case 8: dy = -fm.descent(); break; // TA_BOTTOM
-        default: dy = fm.ascent(); break; // TA_TOP
+        case 24:
+            break; // TA_BASELINE
+        case 8:
+            dy = -fm.descent();
+            break; // TA_BOTTOM
+        default:
+            dy = fm.ascent();
+            break; // TA_TOP
         }
         m_painter->save();
         m_painter->setFont(font);
@@ -315,8 +349,7 @@ private:
             m_state.position = at + QPointF(width, 0);
     }
 
-    template <typename Draw>
-    void shape(const Draw& draw) {
+    template <typename Draw> void shape(const Draw& draw) {
         m_painter->save();
         m_painter->setPen(m_state.pen);
         m_painter->setBrush(m_state.brush);
@@ -498,79 +531,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// The data of the first picture group of the given kind (word, e.g. "\\wmetafile").
-QByteArray pictureData(const QByteArray& rtf, const char* word) {
-    qsizetype i = rtf.indexOf(word);
-    if (i < 0)
-        return {};
-    i += qsizetype(qstrlen(word));
-    while (i < rtf.size() && ((rtf[i] >= '0' && rtf[i] <= '9') || rtf[i] == '-'))
-        ++i;
-    QByteArray out;
-    int depth = 0;
-    int pending = -1;
-    while (i < rtf.size()) {
-        const char c = rtf[i];
-        if (c == '{') {
-            ++depth;
-            ++i;
-        } else if (c == '}') {
-            if (depth == 0)
-                break;
-            --depth;
-            ++i;
-        } else if (c == '\\') {
-            qsizetype j = i + 1;
-            while (j < rtf.size() && isLetter(rtf[j]))
-                ++j;
-            const QByteArray name = rtf.mid(i + 1, j - i - 1);
-            qsizetype k = j;
-            if (k < rtf.size() && rtf[k] == '-')
-                ++k;
-            while (k < rtf.size() && rtf[k] >= '0' && rtf[k] <= '9' && k - j < 10)
-                ++k;
-            const long long param = rtf.mid(j, k - j).toLongLong();
-            if (name.isEmpty())
-                k = qMin(rtf.size(), i + 2);
-            else if (k < rtf.size() && rtf[k] == ' ')
-                ++k;
-            if (name == "bin" && param > 0) {
-                const qsizetype n = qMin<qsizetype>(param, rtf.size() - k);
-                if (depth == 0)
-                    out.append(rtf.constData() + k, n);
-                k += n;
-            }
-            i = k;
-        } else {
-            if (depth == 0) {
-                const int v = hexValue(c);
-                if (v >= 0) {
-                    if (pending < 0) {
-                        pending = v;
-                    } else {
-                        out.append(char(pending * 16 + v));
-                        pending = -1;
-                    }
-                }
-            }
-            ++i;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-QByteArray metafileOf(const QByteArray& rtf) {
-    return pictureData(rtf, "\\wmetafile");
-}
-
-QByteArray macPictureOf(const QByteArray& rtf) {
-    return pictureData(rtf, "\\macpict");
-}
-
 bool draw(QPainter* painter, const QByteArray& metafile, const QRectF& target) {
     if (metafile.size() < 18 || target.isEmpty())
         return false;
@@ -593,7 +553,8 @@ namespace {
 // A QuickDraw picture (version 2): big-endian, two-byte opcodes, data padded to even lengths.
 class MacPlayer {
 public:
-    MacPlayer(QPainter* painter, const QByteArray& b, const QRectF& target) : m_painter(painter), m_b(b), m_target(target) {}
+    MacPlayer(QPainter* painter, const QByteArray& b, const QRectF& target)
+        : m_painter(painter), m_b(b), m_target(target) {}
 
     bool play() {
         if (m_b.size() < 14)
@@ -665,7 +626,8 @@ private:
         }
         if (s.trimmed().isEmpty())
             return;
-        QFont font(m_fontName.isEmpty() || spec.charset == 2 ? QStringLiteral("Times New Roman") : m_fontName);
+        QFont font(m_fontName.isEmpty() || spec.charset == 2 ? QStringLiteral("Times New Roman")
+                                                             : m_fontName);
         const qreal px = (m_size > 0 ? m_size : 12) * m_target.height() / m_frame.height();
         font.setPixelSize(qRound(qBound(1.0, px, MaxFontPixels)));
         font.setBold(m_face & 1);
@@ -680,25 +642,65 @@ private:
     // Acts on one opcode and passes over its data; false for one whose length is unknown.
     bool opcode(quint16 op) {
         switch (op) {
-        case 0x0000: case 0x001C: case 0x001E:
+        case 0x0000:
+        case 0x001C:
+        case 0x001E:
             return true;
         case 0x0001: { // the clip region: its size comes first
             const int size = u16();
             skip(size - 2);
             return size >= 2;
         }
-        case 0x0003: m_fontId = u16(); m_fontName.clear(); return true;
-        case 0x0004: m_face = u8(); return true;
-        case 0x000D: m_size = u16(); return true;
-        case 0x0011: skip(2); return true;
-        case 0x0020: { const QPointF a = point(); line(a, point()); return true; }
-        case 0x0021: line(m_pen, point()); return true;
-        case 0x0022: { const QPointF a = point(); const int dh = s8(); line(a, a + QPointF(dh, s8())); return true; }
-        case 0x0023: { const int dh = s8(); line(m_pen, m_pen + QPointF(dh, s8())); return true; }
-        case 0x0028: m_textAt = point(); text(u8()); return true;
-        case 0x0029: m_textAt.rx() += u8(); text(u8()); return true;
-        case 0x002A: m_textAt.ry() += u8(); text(u8()); return true;
-        case 0x002B: { m_textAt.rx() += u8(); m_textAt.ry() += u8(); text(u8()); return true; }
+        case 0x0003:
+            m_fontId = u16();
+            m_fontName.clear();
+            return true;
+        case 0x0004:
+            m_face = u8();
+            return true;
+        case 0x000D:
+            m_size = u16();
+            return true;
+        case 0x0011:
+            skip(2);
+            return true;
+        case 0x0020: {
+            const QPointF a = point();
+            line(a, point());
+            return true;
+        }
+        case 0x0021:
+            line(m_pen, point());
+            return true;
+        case 0x0022: {
+            const QPointF a = point();
+            const int dh = s8();
+            line(a, a + QPointF(dh, s8()));
+            return true;
+        }
+        case 0x0023: {
+            const int dh = s8();
+            line(m_pen, m_pen + QPointF(dh, s8()));
+            return true;
+        }
+        case 0x0028:
+            m_textAt = point();
+            text(u8());
+            return true;
+        case 0x0029:
+            m_textAt.rx() += u8();
+            text(u8());
+            return true;
+        case 0x002A:
+            m_textAt.ry() += u8();
+            text(u8());
+            return true;
+        case 0x002B: {
+            m_textAt.rx() += u8();
+            m_textAt.ry() += u8();
+            text(u8());
+            return true;
+        }
         case 0x002C: { // font name: length, old number, name
             const int length = u16();
             const qsizetype end = m_at + length;
@@ -708,13 +710,20 @@ private:
             m_at = qMin(m_b.size(), end);
             return length >= 3;
         }
-        case 0x00A0: skip(2); return true;
-        case 0x00A1: { u16(); const int size = u16(); skip(size); return true; }
+        case 0x00A0:
+            skip(2);
+            return true;
+        case 0x00A1: {
+            u16();
+            const int size = u16();
+            skip(size);
+            return true;
+        }
         default:
             break;
         }
-        static const qsizetype fixed[] = {0, -1, 8, 2, 1, 2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4,
-                                          8, 2, -1, -1, -1, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6};
+        static const qsizetype fixed[] = {0, -1, 8,  2,  1,  2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4,
+                                          8, 2,  -1, -1, -1, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6};
         if (op < 0x20) {
             if (fixed[op] < 0)
                 return false;

@@ -12,17 +12,12 @@ class QPainter;
 
 namespace brimlox::kept::wmf {
 
-// The metafile bytes of the first \wmetafile picture in an RTF group (hex or \bin data),
-// empty when it has none.
-QByteArray metafileOf(const QByteArray& rtf);
-
 // Draws a metafile scaled into target; false when the bytes are not a metafile this can draw
 // (nothing is drawn then).
 bool draw(QPainter* painter, const QByteArray& metafile, const QRectF& target);
 
 // The same for QuickDraw pictures (\macpict, version 2), as old equation editors wrote them:
 // their text, lines and rectangles.
-QByteArray macPictureOf(const QByteArray& rtf);
 bool drawMacPicture(QPainter* painter, const QByteArray& picture, const QRectF& target);
 
 } // namespace brimlox::kept::wmf

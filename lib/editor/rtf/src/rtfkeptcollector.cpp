@@ -183,6 +183,16 @@ bool KeptCollector::takeItem() {
     return true;
 }
 
+// The bytes an item is drawn from: a decodable image's, else a drawing's.
+static void setPicture(kept::Item& item, const Picture& p) {
+    if (item.kind == kept::Kind::Picture) {
+        item.picture = p.data;
+    } else if (p.drawing != kept::Drawing::None && !p.drawingData.isEmpty()) {
+        item.picture = p.drawingData;
+        item.drawing = p.drawing;
+    }
+}
+
 std::optional<kept::Item> KeptCollector::picture(std::string_view pictGroup, std::string_view wholeGroup) {
     if (qsizetype(wholeGroup.size()) > MaxGroupBytes || !takeItem())
         return std::nullopt;
@@ -190,8 +200,8 @@ std::optional<kept::Item> KeptCollector::picture(std::string_view pictGroup, std
     kept::Item item;
     item.rtf = bytesOf(wholeGroup);
     item.sizePt = p.sizePt;
-    item.picture = p.data;
     item.kind = p.data.isEmpty() ? kept::Kind::Box : kept::Kind::Picture;
+    setPicture(item, p);
     if (item.kind == kept::Kind::Picture && item.sizePt.isEmpty())
         item.sizePt = QSizeF(p.pixels.width() * 0.75, p.pixels.height() * 0.75);
     return item;
@@ -211,10 +221,9 @@ std::optional<kept::Item> KeptCollector::shape(std::string_view group) {
     if (!pict.empty()) {
         const Picture p = PictureReader::read(pict);
         item.sizePt = p.sizePt;
-        if (!p.data.isEmpty()) {
+        if (!p.data.isEmpty())
             item.kind = kept::Kind::Picture;
-            item.picture = p.data;
-        }
+        setPicture(item, p);
         return item;
     }
     // No picture: the box takes the size the shape or object gives.

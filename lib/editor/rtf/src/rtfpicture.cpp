@@ -42,7 +42,7 @@ void appendHex(QByteArray& out, std::string_view text, int& pending) {
 Picture PictureReader::read(std::string_view group) {
     Picture p;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    bool macPicture = false;
+    bool macPicture = false, metafile = false;
     QByteArray data;
     int pending = -1;
     int depth = 0;
@@ -78,6 +78,8 @@ Picture PictureReader::read(std::string_view group) {
                 p.format = Picture::Format::Jpeg;
             else if (w == "macpict" && p.format == Picture::Format::Unknown)
                 p.format = Picture::Format::Other, macPicture = true;
+            else if (w == "wmetafile" && p.format == Picture::Format::Unknown)
+                p.format = Picture::Format::Other, metafile = true;
             else if (w == "wmetafile" || w == "emfblip" || w == "dibitmap" || w == "wbitmap" ||
                      w == "macpict" || w == "pmmetafile" || w == "wbmbitspixel")
                 p.format = p.format == Picture::Format::Unknown ? Picture::Format::Other : p.format;
@@ -98,6 +100,10 @@ Picture PictureReader::read(std::string_view group) {
         default:
             break;
         }
+    }
+    if (macPicture || metafile) {
+        p.drawing = macPicture ? kept::Drawing::MacPicture : kept::Drawing::Metafile;
+        p.drawingData = data;
     }
     if (p.format == Picture::Format::Png || p.format == Picture::Format::Jpeg) {
         QBuffer buffer(&data);

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "brimlox/keptcontent.h"
+
 namespace brimlox::rtf {
 
 struct Picture {
@@ -17,6 +19,9 @@ struct Picture {
     QSizeF sizePt;   // shown size in points, capped
     QByteArray data; // the PNG or JPEG file when its header is readable, else empty
     QSize pixels;    // the size of that image
+    // A drawing this program draws (a Windows metafile, a QuickDraw picture): its bytes.
+    kept::Drawing drawing = kept::Drawing::None;
+    QByteArray drawingData;
 };
 
 class PictureReader {

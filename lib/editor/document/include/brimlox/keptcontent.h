@@ -51,7 +51,11 @@ enum Property : int {
     FieldProperty,       // QString on text: resource with the bytes of the field whose result it is
     SectionProperty,     // QString on a paragraph: resource with what follows the section break
                          // after it (the next section's page settings, headers and footers)
+    DrawingProperty,     // int on a Box whose ImageProperty holds a drawing's bytes (Drawing)
 };
+
+// What a Box's bytes are, when it is a drawing this program draws.
+enum class Drawing : int { None = 0, Metafile = 1, MacPicture = 2 };
 
 // One kept item as the reader found it.
 struct Item {
@@ -59,7 +63,9 @@ struct Item {
     QByteArray rtf;    // the whole group, braces included
     QByteArray prefix; // RTF written just before the group
     QString text;      // Mark, Result
-    QByteArray picture; // Picture: the PNG or JPEG bytes, decoded only where it is shown
+    QByteArray picture; // Picture: the PNG or JPEG bytes, decoded only where it is shown;
+                        // Box: a drawing's bytes (see drawing)
+    Drawing drawing = Drawing::None;
     QSizeF sizePt;      // Picture, Box
 };
 
