@@ -155,12 +155,35 @@ void TestRtfKeep::writtenBack_data() {
                           "after"};
     QTest::newRow("double strike-out") << QByteArray("{\\rtf1 {\\striked1 two lines} {\\strike one}\\par}")
                                        << QByteArrayList{"\\striked1", "two lines", "\\strike", "one"};
+    // Each level keeps its own label and the font it is drawn in; a second list whose first
+    // level shows another bullet is a list of its own.
     QTest::newRow("bullet levels")
-        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
-                      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid1}}"
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1\\fcharset2 Symbol;}{\\f2 Courier New;}}"
+                      "{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f1}"
+                      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}\\f2}\\listid1}"
+                      "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u10146 ?;}}\\listid2}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+                      "\\pard\\ls1\\ilvl0 top\\par\\pard\\ls1\\ilvl1 inner\\par\\pard\\ls2 arrow\\par}")
+        << QByteArrayList{"{\\f1\\fnil\\fcharset238 Courier New;}{\\f2\\fnil\\fcharset2 Symbol;}",
+                          "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f2",
+                          "{\\leveltext\\'01o;}{\\levelnumbers;}\\f1",
+                          "{\\leveltext\\'01\\u10146 ?;}",
+                          "\\ilvl0",
+                          "top",
+                          "\\ilvl1",
+                          "inner",
+                          "{\\listtext \\u10146 ?\\tab}\\ls2",
+                          "arrow"};
+    QTest::newRow("labels of several levels")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+                      "{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'01);}"
+                      "{\\levelnumbers\\'01\\'03;}}\\listid1}}"
                       "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-                      "\\pard\\ls1\\ilvl0 top\\par\\pard\\ls1\\ilvl1 inner\\par}")
-        << QByteArrayList{"\\ilvl0", "top", "\\ilvl1", "inner"};
+                      "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 inner\\par}")
+        << QByteArrayList{"{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}",
+                          "\\levelnfc4\\levelnfcn4\\leveljc0\\levelfollow0\\levelstartat1"
+                          "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}",
+                          "one", "inner"};
     QTest::newRow("section settings") << QByteArray("{\\rtf1\\sectd\\linex0\\endnhere text\\par}")
                                       << QByteArrayList{"\\linex0", "\\endnhere", "text"};
 }

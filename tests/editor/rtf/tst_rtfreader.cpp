@@ -743,6 +743,19 @@ void TestRtfReader::tabStops() {
     QCOMPARE(tabs[3].delimiter, QChar(u'.'));
     const QList<int> kinds = f.property(brimlox::paraformat::TabLeaders).value<QList<int>>();
     QCOMPARE(kinds, (QList<int>{0, 1, 0, 0, brimlox::paraformat::BarTab}));
+
+    // A stop may stand left of the margin; a kind written after a paragraph's last \tx is
+    // the next stop's, past \pard.
+    QTextDocument odd;
+    QCOMPARE(RtfReader::read("{\\rtf1\\pard\\tx-720\\tx500\\tqr a\\par\\pard\\tx1000\\tx1500 b\\par}", &odd),
+             QString());
+    const QList<QTextOption::Tab> first = odd.begin().blockFormat().tabPositions();
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first[0].position, -48.0);
+    const QList<QTextOption::Tab> second = odd.begin().next().blockFormat().tabPositions();
+    QCOMPARE(second.size(), 2);
+    QCOMPARE(second[0].type, QTextOption::RightTab);
+    QCOMPARE(second[1].type, QTextOption::LeftTab);
 }
 
 void TestRtfReader::superscriptSubscriptHighlight() {

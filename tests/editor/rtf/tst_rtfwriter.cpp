@@ -210,11 +210,12 @@ void TestRtfWriter::bullets() {
     const QByteArray out = RtfWriter::write(&doc);
     QVERIFY2(out.contains("\\fnil\\fcharset2 Symbol;}"), out.constData());
     // Bullets are a list of the list table (old-style numbering groups are read as numbers
-    // by some word processors), its levels showing the Symbol bullet.
+    // by some word processors), its levels showing the Symbol bullet as word processors write
+    // it: the symbol font's private-use character.
     QVERIFY(out.contains("{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
-                         "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"));
+                         "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}"));
     QVERIFY(out.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
-    QVERIFY(out.contains("\\pard{\\listtext\\f1\\'b7\\tab}\\ls1\\ilvl0\\fi-200\\li200\\plain"));
+    QVERIFY(out.contains("\\pard{\\listtext\\f1 \\u-3913 ?\\tab}\\ls1\\ilvl0\\fi-200\\li200\\plain"));
     // The plain paragraph carries no bullet.
     QCOMPARE(out.count("\\listtext"), 1);
     QVERIFY(!out.contains("\\pn"));

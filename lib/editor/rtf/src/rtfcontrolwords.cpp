@@ -257,6 +257,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"plain", Word::Plain},
     {"pn", Word::Pn},
     {"pndec", Word::PnDec},
+    {"pnf", Word::PnF},
     {"pnlcltr", Word::PnLcLtr},
     {"pnlcrm", Word::PnLcRm},
     {"pnlvl", Word::PnLvl},

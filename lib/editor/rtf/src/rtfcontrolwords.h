@@ -128,6 +128,7 @@ enum class Word : unsigned char {
     PnUcRm,
     PnLcRm,
     PnStart,
+    PnF, // the font of an old-style label
     // ListDefinition
     ListTable,
     List,

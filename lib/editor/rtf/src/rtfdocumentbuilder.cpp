@@ -295,6 +295,14 @@ void DocumentBuilder::setNumbering(int key, int level, const ListTable::Numberin
     m_numbering = numbering;
 }
 
+void DocumentBuilder::setLevelLabel(QTextFormat& f, const QString& levelText, int font) const {
+    if (levelText.isEmpty())
+        return;
+    f.setProperty(paraformat::ListLevelText, levelText);
+    if (const auto name = m_fontNames.constFind(font); name != m_fontNames.constEnd() && !name->isEmpty())
+        f.setProperty(paraformat::ListLevelFont, *name);
+}
+
 void DocumentBuilder::addNumbered() {
     QTextList** list = &m_pnList;
     if (m_numberKey > 0) {
@@ -321,6 +329,7 @@ void DocumentBuilder::addNumbered() {
     lf.setProperty(paraformat::ListNumber, m_numberKey);
     lf.setProperty(paraformat::ListLevel, m_numberLevel);
     lf.setProperty(paraformat::ListStart, m_numbering.start);
+    setLevelLabel(lf, m_numbering.levelText, m_numbering.levelFont);
     *list = m_cursor.createList(lf);
 }
 
@@ -364,12 +373,16 @@ void DocumentBuilder::finishBlock(const ParaProps& para) {
         lf.setIndent(0); // the paragraph's own indents place it (Qt's default adds a 40 px step)
         m_list = m_cursor.createList(lf);
     }
-    if (bullet && para.list > 0 && para.level > 0) {
-        // Shown as any bullet; kept so that a save puts it back on its level.
+    if (bullet && ((para.list > 0 && para.level > 0) || !m_bulletLevelText.isEmpty())) {
+        // Shown as any bullet; kept so that a save puts it back on its level with its label.
         QTextBlockFormat f = m_cursor.blockFormat();
-        f.setProperty(paraformat::BulletLevel, qBound(1, para.level, 8));
+        if (para.list > 0 && para.level > 0)
+            f.setProperty(paraformat::BulletLevel, qBound(1, para.level, 8));
+        setLevelLabel(f, m_bulletLevelText, m_bulletLevelFont);
         m_cursor.setBlockFormat(f);
     }
+    m_bulletLevelText.clear();
+    m_bulletLevelFont = -1;
     m_paraHasText = false;
     m_label = Label::None;
     m_pnBullet = false;

@@ -39,15 +39,15 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     bool strikeDouble = false; // \striked: two lines
-    char16_t literal = 0;     // the character a stand-in holds (see plaintext::LiteralProperty)
-    int link = 0;             // 1-based index of the hyperlink the text belongs to, 0 = none
-    int field = 0;            // 1-based index of the field whose result the text is, 0 = none
-    signed char vertical = 0; // 1 superscript, -1 subscript
-    int raise = 0;            // \up (> 0) or \dn (< 0) in half-points; 0 = \super, \sub
-    int background = 0;       // \highlight, \chcbpat or \cb colour index; 0 = none
-    bool shading = false;     // the background came as character shading, not highlight
-    bool hidden = false;      // \v
-    int lang = 0;             // \lang: a Windows language id, 0 = none given
+    char16_t literal = 0;      // the character a stand-in holds (see plaintext::LiteralProperty)
+    int link = 0;              // 1-based index of the hyperlink the text belongs to, 0 = none
+    int field = 0;             // 1-based index of the field whose result the text is, 0 = none
+    signed char vertical = 0;  // 1 superscript, -1 subscript
+    int raise = 0;             // \up (> 0) or \dn (< 0) in half-points; 0 = \super, \sub
+    int background = 0;        // \highlight, \chcbpat or \cb colour index; 0 = none
+    bool shading = false;      // the background came as character shading, not highlight
+    bool hidden = false;       // \v
+    int lang = 0;              // \lang: a Windows language id, 0 = none given
     bool noproof = false;
     unsigned char underlineKind = 0; // which \ul word (see underlineWords), 0 = \ul
     QByteArray kept;                 // words kept as written (see rtfkeptwords.h)
@@ -136,6 +136,12 @@ public:
     void setListLabel(const QString& label) { m_listLabel = label; }
     // The open bulleted paragraph's bullet as the file writes it (pages draw it as text).
     void setBulletText(const QString& text) { m_bulletText = text; }
+    void setLevelLabel(QTextFormat& f, const QString& levelText, int font) const;
+    // The label of the bullet's list level as the list table writes it, and its font.
+    void setBulletLevel(const QString& levelText, int font) {
+        m_bulletLevelText = levelText;
+        m_bulletLevelFont = font;
+    }
     // A page or column break before the next paragraph (\page, \column).
     void breakBefore(paraformat::BreakBefore kind) { m_breakBefore = kind; }
     // The end of the input: the last paragraph may have had no \par.
@@ -177,6 +183,8 @@ private:
     bool m_paraHasText = false; // the open paragraph has inserted content
     Label m_label = Label::None;
     QString m_bulletText;
+    QString m_bulletLevelText;
+    int m_bulletLevelFont = -1;
     bool m_pnBullet = false;     // \pnlvlblt seen for the open paragraph
     QTextList* m_list = nullptr; // list of the previous paragraph, if it was bulleted
     bool m_numbered = false;     // the open paragraph is a numbered list item

@@ -73,6 +73,8 @@ ListTable::Kind ListTable::kind(int ls, int level, Numbering* numbering) const {
     numbering->start = def.start;
     numbering->prefix.clear();
     numbering->suffix.clear();
+    numbering->levelText = def.text;
+    numbering->levelFont = def.font;
     // \leveltext: its length, then text in which characters 0-8 stand for the numbers of
     // levels 1-9. A list item shows only its own number: the text right around it is kept,
     // the numbers of other levels cannot be.

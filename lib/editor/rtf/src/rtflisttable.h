@@ -22,6 +22,7 @@ public:
                       // for the numbers of levels 1-9
         // The level's \li and \fi: where its paragraphs stand unless they say so themselves.
         std::optional<int> left, firstLine;
+        int font = -1; // \fN of the label
     };
     enum class Kind { Unknown, Bullet, NoLabel, Number };
 
@@ -42,6 +43,8 @@ public:
         QString prefix, suffix; // text around the level's own number
         int start = 1;
         bool otherLevels = false; // the label shows numbers of other levels too ("2.1.")
+        QString levelText;        // the level's \leveltext as read
+        int levelFont = -1;       // the label's \fN
     };
     // What a paragraph of list ls at level shows; for numbers, numbering receives how.
     Kind kind(int ls, int level, Numbering* numbering) const;

@@ -124,9 +124,18 @@ void Parser::closeGroup() {
         case Dest::ListOverride:
             m_lists.endOverride();
             break;
+        case Dest::Pn:
+            // An old-style bullet's glyph, in its font; a text such as "a." is no bullet of a list.
+            if (const QString label = m_pn.prefix.trimmed();
+                m_pnBulletLabel && label.size() == 1 && !label[0].isLetterOrNumber())
+                m_builder.setBulletLevel(QChar(1) + label, m_pnFont);
+            break;
         case Dest::LevelText:
-            if (ListTable::Level* level = m_lists.currentLevel())
-                level->text = m_levelText;
+            if (ListTable::Level* level = m_lists.currentLevel()) {
+                // What follows the counted characters is the group's closing ';'.
+                const qsizetype length = m_levelText.isEmpty() ? 0 : m_levelText[0].unicode();
+                level->text = m_levelText.left(1 + length);
+            }
             break;
         default:
             break;

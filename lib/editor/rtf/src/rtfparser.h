@@ -223,6 +223,8 @@ private:
     // Old-style numbering (\pn) of the open paragraph.
     bool m_pnNumbered = false;
     int m_pnLevel = 0;
+    bool m_pnBulletLabel = false; // the open \pn group is a bullet's
+    int m_pnFont = -1;            // its \pnf
     ListTable::Numbering m_pn;
     ListTable m_lists;
     QString m_levelText;

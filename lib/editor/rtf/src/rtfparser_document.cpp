@@ -59,6 +59,9 @@ void Parser::fontTableWord(Word w, const Token& t) {
             m_fontEntry = {};
             m_fontName.clear();
             m_fontNameText.clear();
+        } else if (s.dest == Dest::ListLevel) {
+            if (ListTable::Level* level = m_lists.currentLevel())
+                level->font = param;
         } else {
             setFont(param);
         }

@@ -117,12 +117,17 @@ void Parser::paragraphWord(Word w, const Token& t) {
     const int param = t.param;
     const bool has = t.hasParam;
     switch (w) {
-    case Word::Pard:
+    case Word::Pard: {
+        // A tab stop's kind or leader written after the paragraph's last \tx waits for the
+        // next \tx, past \pard too, as word processors read it.
+        const TabStop pending = s.para.nextTab;
         s.para = ParaProps{};
+        s.para.nextTab = pending;
         endOldNumbering();
         if (m_borderOwner == BorderOwner::Paragraph)
             m_borderOwner = BorderOwner::None;
         return;
+    }
     case Word::PageBB:
         s.para.pageBreakBefore = !has || param != 0;
         return;
@@ -153,7 +158,7 @@ void Parser::paragraphWord(Word w, const Token& t) {
     case Word::Tb:
         if (has && s.para.tabs.size() < MaxTabStops) {
             TabStop tab = s.para.nextTab;
-            tab.position = qBound(0, param, MaxIndentTwips);
+            tab.position = qBound(-MaxIndentTwips, param, MaxIndentTwips); // may stand left of the margin
             tab.bar = w == Word::Tb;
             s.para.tabs.append(tab);
         }

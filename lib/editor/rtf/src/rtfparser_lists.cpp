@@ -84,11 +84,22 @@ void Parser::numberingWord(Word w, const Token& t) {
             m_pn.start = qBound(0, param, 1000000);
         return;
     case Word::Pn:
-        enterWithin(Dest::Text, Dest::Pn);
+        if (enterWithin(Dest::Text, Dest::Pn)) {
+            m_pnBulletLabel = false;
+            m_pnFont = -1;
+        }
         return;
     case Word::PnLvlBlt:
-        if (s.dest == Dest::Pn)
+        if (s.dest == Dest::Pn) {
             m_builder.setOldStyleBullet();
+            m_pnBulletLabel = true;
+        }
+        return;
+    case Word::PnF:
+        // The font the label is drawn in. Its text is read in the paragraph's code page, as
+        // word processors other than the writer's own read it.
+        if (s.dest == Dest::Pn)
+            m_pnFont = param;
         return;
     default:
         return;
@@ -154,11 +165,14 @@ void Parser::labelParagraph() {
             m_pendingLabel.clear();
             break;
         case ListTable::Kind::Bullet:
-            if (m_builder.label() == Label::None)
-                m_builder.setLabel(Label::Bullet);
+            // Whatever \listtext says, even a letter ("o", "a"), is the level's bullet.
+            m_builder.setLabel(Label::Bullet);
+            m_pendingLabel.clear();
             // The list's own bullet is what word processors show, whatever \listtext says.
             if (const QString own = m_lists.bulletText(s.para.list, s.para.level); !own.isEmpty())
                 m_builder.setBulletText(bulletText(own));
+            if (const ListTable::Level* def = m_lists.level(s.para.list, s.para.level))
+                m_builder.setBulletLevel(def->text, def->font);
             break;
         case ListTable::Kind::NoLabel:
             if (m_pendingLabel.isEmpty()) {

@@ -90,6 +90,34 @@ void appendText(QByteArray& out, QStringView text) {
     }
 }
 
+// A list level's label text (\leveltext): its length and the placeholders of the level
+// numbers are control characters; any other character beyond ASCII goes as \u, so the label
+// does not depend on the code page of the font it is drawn in (a symbol font's bullet).
+void appendLevelText(QByteArray& out, QStringView text) {
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x20) {
+            appendHexByte(out, uchar(c));
+        } else if (c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}' || c == ';')
+                appendHexByte(out, uchar(c));
+            else
+                out += char(c);
+        } else {
+            out += "\\u" + QByteArray::number(int(qint16(c))) + " ?";
+        }
+    }
+}
+
+// The \levelnumbers of a \leveltext: where in it the level numbers stand.
+QByteArray levelNumbers(QStringView text) {
+    QByteArray out;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text[i].unicode() < 9)
+            appendHexByte(out, uchar(i));
+    return out;
+}
+
 // Text whose stand-ins hold characters the document would take for structure: those are
 // written as the characters they hold.
 void appendLiterals(QByteArray& out, QStringView text, char16_t literal) {
@@ -246,7 +274,10 @@ private:
         }
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-            m_bullets = m_bullets || paraformat::isBulleted(b);
+            if (paraformat::isBulleted(b)) {
+                m_bullets = true;
+                collectBullet(b);
+            }
             if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b))
                 collectNumbered(b.textList());
             keyOf(b.charFormat());
@@ -254,9 +285,17 @@ private:
                 keyOf(it.fragment().charFormat());
         }
         if (m_bullets) {
+            for (auto& levels : m_bulletLevels)
+                for (BulletLevel& level : levels)
+                    if (!level.font.isEmpty() && !isSymbol(level.font))
+                        level.fontIndex = fontIndex(level.font);
             m_symbolFont = m_keepTables && m_groups.symbolFont >= 0 ? m_groups.symbolFont
                                                                     : int(m_fonts.size()) + m_fontBase;
             m_bulletList = int(m_listLevels.size()) + 1;
+            for (auto& levels : m_bulletLevels)
+                for (BulletLevel& level : levels)
+                    if (isSymbol(level.font))
+                        level.fontIndex = m_symbolFont;
         }
     }
 
@@ -298,6 +337,45 @@ private:
     static int levelOf(const QTextListFormat& f) {
         return f.hasProperty(paraformat::ListLevel) ? qBound(0, f.intProperty(paraformat::ListLevel), 8)
                                                     : qBound(0, f.indent() - 1, 8);
+    }
+
+    // A bullet level: its label as the file's list table wrote it, or the private-use Symbol
+    // bullet that word processors write.
+    struct BulletLevel {
+        QString text;
+        QString font;
+        int fontIndex = -1;
+        bool operator==(const BulletLevel& o) const { return text == o.text && font == o.font; }
+    };
+
+    static bool isSymbol(const QString& family) {
+        return family.compare(u"Symbol", Qt::CaseInsensitive) == 0;
+    }
+
+    static BulletLevel bulletLevelOf(const QTextBlockFormat& f) {
+        const QString text = f.stringProperty(paraformat::ListLevelText);
+        if (text.isEmpty())
+            return {QStringLiteral("\x01\uF0B7"), QStringLiteral("Symbol")};
+        return {text, f.stringProperty(paraformat::ListLevelFont)};
+    }
+
+    // Bulleted paragraphs go to the first bullet list whose level has their label or none yet:
+    // one list while every level keeps one label.
+    void collectBullet(const QTextBlock& b) {
+        const QTextBlockFormat f = b.blockFormat();
+        const int level = qBound(0, f.intProperty(paraformat::BulletLevel), 8);
+        const BulletLevel label = bulletLevelOf(f);
+        qsizetype list = 0;
+        for (; list < m_bulletLevels.size(); ++list) {
+            const BulletLevel& there = m_bulletLevels[list][size_t(level)];
+            if (there.text.isEmpty() || there == label)
+                break;
+        }
+        if (list == m_bulletLevels.size())
+            m_bulletLevels.append(std::array<BulletLevel, 9>());
+        m_bulletLevels[list][size_t(level)] = label;
+        if (list > 0)
+            m_bulletListOf.insert(b.blockNumber(), int(list));
     }
 
     void collectNumbered(QTextList* list) {
@@ -357,8 +435,12 @@ private:
                 out += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
                        QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat" +
                        QByteArray::number(start) + "{\\leveltext";
+                const QString levelText = f.stringProperty(paraformat::ListLevelText);
                 if (nfc == 255) {
                     out += "\\'00;}{\\levelnumbers;}"; // nothing shown
+                } else if (!levelText.isEmpty()) {
+                    appendLevelText(out, levelText);
+                    out += ";}{\\levelnumbers" + levelNumbers(levelText) + ";}";
                 } else {
                     appendHexByte(out, uchar(qMin<qsizetype>(prefix.size() + suffix.size() + 1, 255)));
                     appendText(out, prefix);
@@ -372,18 +454,26 @@ private:
             }
             out += "\\listid" + QByteArray::number(i + 1) + "}";
         }
-        if (m_bullets) {
-            // Bullets: a list of its own, a Symbol bullet on every level.
-            out += "{\\list\\listtemplateid" + QByteArray::number(m_bulletList);
-            for (int level = 0; level < 9; ++level)
+        // Bullets: lists of their own, each level with its label (by default a Symbol bullet).
+        for (qsizetype i = 0; i < m_bulletLevels.size(); ++i) {
+            const QByteArray id = QByteArray::number(m_bulletList + i);
+            out += "{\\list\\listtemplateid" + id;
+            for (int level = 0; level < 9; ++level) {
+                BulletLevel label = m_bulletLevels[i][size_t(level)];
+                if (label.text.isEmpty())
+                    label = {QStringLiteral("\x01\uF0B7"), QStringLiteral("Symbol"), m_symbolFont};
                 out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
-                       "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
-                       QByteArray::number(m_symbolFont) + "\\fi-360\\li" +
-                       QByteArray::number(720 * (level + 1)) + "}";
-            out += "\\listid" + QByteArray::number(m_bulletList) + "}";
+                       "{\\leveltext";
+                appendLevelText(out, label.text);
+                out += ";}{\\levelnumbers;}";
+                if (label.fontIndex >= 0)
+                    out += "\\f" + QByteArray::number(label.fontIndex);
+                out += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+            }
+            out += "\\listid" + id + "}";
         }
         out += "}\r\n{\\*\\listoverridetable";
-        const qsizetype lists = m_listLevels.size() + (m_bullets ? 1 : 0);
+        const qsizetype lists = m_listLevels.size() + m_bulletLevels.size();
         for (qsizetype i = 0; i < lists; ++i)
             out += "{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" +
                    QByteArray::number(i + 1) + "}";
@@ -545,12 +635,18 @@ private:
         }
         const bool bullet = paraformat::isBulleted(b);
         if (bullet) {
-            const QByteArray sym = QByteArray::number(m_symbolFont);
             // As a list of the list table: readers that know lists do not take the old-style
             // form for more items of a numbered list just before it.
             const int level = qBound(0, f.intProperty(paraformat::BulletLevel), 8);
-            out += "{\\listtext\\f" + sym + "\\'b7\\tab}\\ls" + QByteArray::number(m_bulletList) + "\\ilvl" +
-                   QByteArray::number(level);
+            const int list = m_bulletListOf.value(b.blockNumber(), 0);
+            const BulletLevel& label = m_bulletLevels[list][size_t(level)];
+            out += "{\\listtext";
+            if (label.fontIndex >= 0)
+                out += "\\f" + QByteArray::number(label.fontIndex);
+            out += ' ';
+            appendLevelText(out, QStringView(label.text).sliced(qMin<qsizetype>(1, label.text.size())));
+            out +=
+                "\\tab}\\ls" + QByteArray::number(m_bulletList + list) + "\\ilvl" + QByteArray::number(level);
         }
         if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b)) {
             QTextList* list = b.textList();
@@ -837,7 +933,9 @@ private:
     QHash<QRgb, int> m_colorIndex;
     bool m_bullets = false;
     int m_symbolFont = -1;
-    int m_bulletList = 0; // \ls of the bullets' list
+    int m_bulletList = 0;                             // \ls of the first bullets' list
+    QList<std::array<BulletLevel, 9>> m_bulletLevels; // per bullets' list, its levels' labels
+    QHash<int, int> m_bulletListOf;                   // block number -> bullets' list, when not the first
     kept::DocumentGroups m_groups;
     bool m_keptStyles = false;   // the document's own style sheet is written back
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph

@@ -59,6 +59,13 @@ enum Property : int {
     CharStrikeDouble = QTextFormat::UserProperty + 17,
     // int on a bulleted paragraph: its level in the file's list (\ilvl), 0 when absent.
     BulletLevel = QTextFormat::UserProperty + 18,
+    // The label a list level writes, as the file's list table wrote it, on a numbered list
+    // (QTextListFormat) or a bulleted paragraph: QString, the \leveltext (its length, then
+    // text in which characters 0-8 stand for the numbers of levels 1-9), and the font family
+    // the label is drawn in ("Symbol"). Written back so that a level's own label ("2.1.",
+    // "o", a private-use Symbol bullet) survives a save.
+    ListLevelText = QTextFormat::UserProperty + 19,
+    ListLevelFont = QTextFormat::UserProperty + 20,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
     // other than 1). Drawn instead of the list's own number. On a bulleted paragraph: the
