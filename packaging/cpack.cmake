@@ -30,6 +30,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # layout holds only for the Qt release built against: the package asks for exactly that one.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libnuspell5, libhunspell-1.7-0, qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, fonts-liberation2, hunspell-sk, hunspell-cs, hunspell-hu, hunspell-en-us")
+    "qt6-translations-l10n, fonts-liberation2, fonts-wqy-microhei, hunspell-sk, hunspell-cs, hunspell-hu, hunspell-en-us")
 
 include(CPack)
