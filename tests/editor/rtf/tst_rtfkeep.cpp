@@ -121,6 +121,12 @@ void TestRtfKeep::writtenBack_data() {
                           "{\\field{\\*\\fldinst HYPERLINK \\\\l \"b\"}{\\fldrslt ",
                           "Two}}",
                           "}}"};
+    QTest::newRow("field inside a link")
+        << QByteArray(
+               "{\\rtf1 Before {\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt {\\field{\\*\\fldinst "
+               "PAGEREF t}{\\fldrslt 42}}}} after.\\par}")
+        << QByteArrayList{"Before ", "{\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt ",
+                          "{\\field{\\*\\fldinst PAGEREF t}{\\fldrslt ", "42}}}}", " after."};
     QTest::newRow("link address beyond ASCII")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK "
                       "\"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"

@@ -33,9 +33,11 @@ void Parser::characterWord(Word w, const Token& t) {
     case Word::Plain: {
         // Resets the character format; the text stays in the link it belongs to.
         const int link = s.ch.link, field = s.ch.field;
+        const bool fieldInLink = s.ch.fieldInLink;
         s.ch = CharProps{};
         s.ch.link = link;
         s.ch.field = field;
+        s.ch.fieldInLink = fieldInLink;
         s.codePage = codePageOfFont(-1);
         return;
     }

@@ -171,10 +171,12 @@ void Parser::keptWord(Word w, const Token& t) {
         return;
     case Word::Field:
         // A field inside a field's result (the links of a table of contents) is read as a
-        // field of its own only when it is a link: another is read as part of that result.
+        // field of its own when it is a link or stands in a link's result (its page number);
+        // another is read as part of that result.
         if (inText && m_overflowDepth == 0 && m_stack.size() > 2 &&
-            (!m_field.active || (!m_field.link && m_field.index > 0 && s.ch.field == m_field.index &&
-                                 m_outerFields.size() < MaxNestedFields))) {
+            (!m_field.active || (m_outerFields.size() < MaxNestedFields &&
+                                 ((!m_field.link && m_field.index > 0 && s.ch.field == m_field.index) ||
+                                  (m_field.link && s.ch.link > 0 && s.ch.field == 0))))) {
             const bool nested = m_field.active;
             if (nested)
                 m_outerFields.push_back(std::move(m_field));
@@ -254,7 +256,8 @@ void Parser::finishInstruction() {
         st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
         return;
     }
-    if (m_field.nested)
+    const bool inLink = m_field.nested && m_outerFields.back().link;
+    if (m_field.nested && !inLink)
         return; // its result stays part of the result that holds it
     // Other fields: their result is text that carries the field's bytes up to the result,
     // so the writer can put the field around whatever the result holds when it is saved.
@@ -263,6 +266,7 @@ void Parser::finishInstruction() {
         return;
     m_field.index = m_builder.addField(m_data.substr(m_field.start, end - m_field.start));
     st().ch.field = m_field.index;
+    st().ch.fieldInLink = inLink;
 }
 
 void Parser::finishField(std::size_t end, int missingBraces) {

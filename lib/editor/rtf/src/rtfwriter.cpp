@@ -544,7 +544,7 @@ private:
     // A field whose result began in an earlier paragraph ends after this paragraph's mark:
     // the paragraph then ends inside the result, in the properties written for it there.
     void endParagraph(QByteArray& out, const QTextBlock& next) {
-        closeInnerLink(out);
+        closeInner(out);
         const bool continues = !m_wrapper.isEmpty() && next.isValid() && wrapperAtStart(next) == m_wrapper;
         if (m_wrapperSpans && !continues) {
             out += "\\par";
@@ -796,17 +796,14 @@ private:
                     openWrapper(out, cf, wrapper);
                 first = true; // the result group starts with its own format
             }
-            // A link inside another field's result (an entry of a table of contents).
-            const QString innerLink = cf.hasProperty(kept::FieldProperty) ? linkInstruction(cf) : QString();
-            if (innerLink != m_innerLink) {
+            // A link inside another field's result (an entry of a table of contents), or a
+            // field inside a link's result (its page number).
+            const QString inner = innerOf(cf);
+            if (inner != m_inner) {
                 closeRaised(out, raised);
-                closeInnerLink(out);
-                if (!innerLink.isEmpty()) {
-                    out += "{\\field{\\*\\fldinst ";
-                    appendText(out, innerLink);
-                    out += "}{\\fldrslt ";
-                    m_innerLink = innerLink;
-                }
+                closeInner(out);
+                if (!inner.isEmpty())
+                    openInner(out, cf, inner);
                 first = true;
             }
             const CharKey k = keyOf(cf);
@@ -856,7 +853,7 @@ private:
     // Text that is a field's result is written inside that field: links by their instruction,
     // other fields by their original bytes up to the result.
     static QString wrapperOf(const QTextCharFormat& f) {
-        if (f.hasProperty(kept::FieldProperty))
+        if (f.hasProperty(kept::FieldProperty) && !f.boolProperty(kept::FieldInLinkProperty))
             return f.stringProperty(kept::FieldProperty);
         const QString link = linkInstruction(f);
         return link.isEmpty() ? QString() : QStringLiteral("link:") + link;
@@ -867,9 +864,33 @@ private:
         return it.atEnd() ? QString() : wrapperOf(it.fragment().charFormat());
     }
 
+    // The field inside the wrapper's result, "" when none.
+    static QString innerOf(const QTextCharFormat& f) {
+        if (!f.hasProperty(kept::FieldProperty) || !f.hasProperty(kept::LinkProperty))
+            return {};
+        if (f.boolProperty(kept::FieldInLinkProperty))
+            return f.stringProperty(kept::FieldProperty);
+        return QStringLiteral("link:") + linkInstruction(f);
+    }
+
+    void openInner(QByteArray& out, const QTextCharFormat& f, const QString& inner) {
+        if (f.boolProperty(kept::FieldInLinkProperty)) {
+            const QByteArray start = kept::bytesOf(m_doc, inner);
+            if (start.isEmpty())
+                return;
+            out += start;
+        } else {
+            out += "{\\field{\\*\\fldinst ";
+            appendText(out, linkInstruction(f));
+            out += '}';
+        }
+        out += "{\\fldrslt ";
+        m_inner = inner;
+    }
+
     void openWrapper(QByteArray& out, const QTextCharFormat& f, const QString& wrapper) {
         QByteArray start;
-        if (f.hasProperty(kept::FieldProperty))
+        if (f.hasProperty(kept::FieldProperty) && !f.boolProperty(kept::FieldInLinkProperty))
             start = kept::bytesOf(m_doc, wrapper);
         if (start.isEmpty()) {
             const QString link = linkInstruction(f);
@@ -884,15 +905,15 @@ private:
         m_wrapper = wrapper;
     }
 
-    void closeInnerLink(QByteArray& out) {
-        if (m_innerLink.isEmpty())
+    void closeInner(QByteArray& out) {
+        if (m_inner.isEmpty())
             return;
         out += "}}";
-        m_innerLink.clear();
+        m_inner.clear();
     }
 
     void closeWrapper(QByteArray& out) {
-        closeInnerLink(out);
+        closeInner(out);
         m_wrapperSpans = false;
         if (m_wrapper.isEmpty())
             return;
@@ -940,7 +961,7 @@ private:
     bool m_keptStyles = false;   // the document's own style sheet is written back
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
     QString m_wrapper;           // the field being written around the text, "" = none
-    QString m_innerLink;         // the link open inside that field's result, "" = none
+    QString m_inner;             // the link or field open inside its result, "" = none
     bool m_keepTables = false;
     int m_fontBase = 0;                                 // number of the first font of the document's own
     int m_colourBase = 1;                               // number of the first colour of the document's own

@@ -52,6 +52,8 @@ enum Property : int {
     SectionProperty,     // QString on a paragraph: resource with what follows the section break
                          // after it (the next section's page settings, headers and footers)
     DrawingProperty,     // int on a Box whose ImageProperty holds a drawing's bytes (Drawing)
+    FieldInLinkProperty, // bool on text with FieldProperty and LinkProperty: the field stands
+                         // inside the link's result (a page number in a link), not around it
 };
 
 // What a Box's bytes are, when it is a drawing this program draws.
@@ -60,13 +62,13 @@ enum class Drawing : int { None = 0, Metafile = 1, MacPicture = 2 };
 // One kept item as the reader found it.
 struct Item {
     Kind kind = Kind::Box;
-    QByteArray rtf;    // the whole group, braces included
-    QByteArray prefix; // RTF written just before the group
-    QString text;      // Mark, Result
+    QByteArray rtf;     // the whole group, braces included
+    QByteArray prefix;  // RTF written just before the group
+    QString text;       // Mark, Result
     QByteArray picture; // Picture: the PNG or JPEG bytes, decoded only where it is shown;
                         // Box: a drawing's bytes (see drawing)
     Drawing drawing = Drawing::None;
-    QSizeF sizePt;      // Picture, Box
+    QSizeF sizePt; // Picture, Box
 };
 
 // The registered layout handler for KeptObject; idempotent.
