@@ -127,6 +127,19 @@ void TestRtfKeep::writtenBack_data() {
                "PAGEREF t}{\\fldrslt 42}}}} after.\\par}")
         << QByteArrayList{"Before ", "{\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt ",
                           "{\\field{\\*\\fldinst PAGEREF t}{\\fldrslt ", "42}}}}", " after."};
+    QTest::newRow("page numbers inside a table of contents")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt One\\tab {\\field{\\*\\fldinst "
+                      "PAGEREF a}{\\fldrslt 1}}\\par Two\\tab {\\field{\\*\\fldinst PAGEREF b}{\\fldrslt "
+                      "2}}}}\\par}")
+        << QByteArrayList{"{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt ",
+                          "One\\tab ",
+                          "{\\field{\\*\\fldinst PAGEREF a}{\\fldrslt ",
+                          "1}}",
+                          "\\par",
+                          "Two\\tab ",
+                          "{\\field{\\*\\fldinst PAGEREF b}{\\fldrslt ",
+                          "2}}",
+                          "}}"};
     QTest::newRow("link address beyond ASCII")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\field{\\*\\fldinst HYPERLINK "
                       "\"mailto:a@b.sk?subject=Pozn\\'e1mka\"}"

@@ -406,7 +406,8 @@ bool hasKeptContent(const QTextDocument* doc) {
             return true;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (isKept(f) || f.hasProperty(LinkProperty) || f.hasProperty(FieldProperty))
+            if (isKept(f) || f.hasProperty(LinkProperty) || f.hasProperty(FieldProperty) ||
+                f.hasProperty(InnerFieldProperty))
                 return true;
         }
     }

@@ -142,6 +142,7 @@ private:
         if (f.isImageFormat())
             take(QTextDocument::ImageResource, f.toImageFormat().name());
         take(QTextDocument::UserResource, f.stringProperty(kept::FieldProperty));
+        take(QTextDocument::UserResource, f.stringProperty(kept::InnerFieldProperty));
         if (kept::isKept(f)) {
             take(QTextDocument::UserResource, f.stringProperty(kept::RawProperty));
             take(QTextDocument::UserResource, f.stringProperty(kept::ImageProperty));

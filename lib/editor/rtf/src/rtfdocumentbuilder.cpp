@@ -171,11 +171,10 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
         f.setProperty(kept::LinkProperty, link.target);
         f.setProperty(kept::InstructionProperty, link.instruction);
     }
-    if (p.field > 0 && static_cast<size_t>(p.field) <= m_fields.size()) {
+    if (p.field > 0 && static_cast<size_t>(p.field) <= m_fields.size())
         f.setProperty(kept::FieldProperty, m_fields[static_cast<size_t>(p.field) - 1]);
-        if (p.fieldInLink)
-            f.setProperty(kept::FieldInLinkProperty, true);
-    }
+    if (p.innerField > 0 && static_cast<size_t>(p.innerField) <= m_fields.size())
+        f.setProperty(kept::InnerFieldProperty, m_fields[static_cast<size_t>(p.innerField) - 1]);
     if (p.hidden)
         f.setProperty(paraformat::CharHidden, true);
     if (p.lang > 0)

@@ -42,7 +42,7 @@ struct CharProps {
     char16_t literal = 0;      // the character a stand-in holds (see plaintext::LiteralProperty)
     int link = 0;              // 1-based index of the hyperlink the text belongs to, 0 = none
     int field = 0;             // 1-based index of the field whose result the text is, 0 = none
-    bool fieldInLink = false;  // that field stands inside the link's result
+    int innerField = 0;        // the field inside that field's or the link's result, 0 = none
     signed char vertical = 0;  // 1 superscript, -1 subscript
     int raise = 0;             // \up (> 0) or \dn (< 0) in half-points; 0 = \super, \sub
     int background = 0;        // \highlight, \chcbpat or \cb colour index; 0 = none

@@ -32,12 +32,11 @@ void Parser::characterWord(Word w, const Token& t) {
     switch (w) {
     case Word::Plain: {
         // Resets the character format; the text stays in the link it belongs to.
-        const int link = s.ch.link, field = s.ch.field;
-        const bool fieldInLink = s.ch.fieldInLink;
+        const int link = s.ch.link, field = s.ch.field, innerField = s.ch.innerField;
         s.ch = CharProps{};
         s.ch.link = link;
         s.ch.field = field;
-        s.ch.fieldInLink = fieldInLink;
+        s.ch.innerField = innerField;
         s.codePage = codePageOfFont(-1);
         return;
     }

@@ -170,13 +170,13 @@ void Parser::keptWord(Word w, const Token& t) {
             m_annotationPrefix += "\\chatn ";
         return;
     case Word::Field:
-        // A field inside a field's result (the links of a table of contents) is read as a
-        // field of its own when it is a link or stands in a link's result (its page number);
-        // another is read as part of that result.
+        // A field inside a field's or link's result (the links or page numbers of a table of
+        // contents) is read as a field of its own, one level deep; deeper ones are read as part
+        // of the result that holds them.
         if (inText && m_overflowDepth == 0 && m_stack.size() > 2 &&
-            (!m_field.active || (m_outerFields.size() < MaxNestedFields &&
+            (!m_field.active || (m_outerFields.size() < MaxNestedFields && s.ch.innerField == 0 &&
                                  ((!m_field.link && m_field.index > 0 && s.ch.field == m_field.index) ||
-                                  (m_field.link && s.ch.link > 0 && s.ch.field == 0))))) {
+                                  (m_field.link && s.ch.link > 0))))) {
             const bool nested = m_field.active;
             if (nested)
                 m_outerFields.push_back(std::move(m_field));
@@ -256,17 +256,17 @@ void Parser::finishInstruction() {
         st().ch.link = m_builder.addLink(linkTarget(instruction), instruction);
         return;
     }
-    const bool inLink = m_field.nested && m_outerFields.back().link;
-    if (m_field.nested && !inLink)
-        return; // its result stays part of the result that holds it
+    // A field in a link that is itself in a field's result is a third level: its result stays
+    // part of the link's.
+    if (m_field.nested && st().ch.link > 0 && st().ch.field > 0)
+        return;
     // Other fields: their result is text that carries the field's bytes up to the result,
     // so the writer can put the field around whatever the result holds when it is saved.
     const std::size_t end = m_tok->position();
     if (end <= m_field.start || end > m_data.size())
         return;
     m_field.index = m_builder.addField(m_data.substr(m_field.start, end - m_field.start));
-    st().ch.field = m_field.index;
-    st().ch.fieldInLink = inLink;
+    (m_field.nested ? st().ch.innerField : st().ch.field) = m_field.index;
 }
 
 void Parser::finishField(std::size_t end, int missingBraces) {

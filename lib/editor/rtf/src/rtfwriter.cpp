@@ -853,7 +853,7 @@ private:
     // Text that is a field's result is written inside that field: links by their instruction,
     // other fields by their original bytes up to the result.
     static QString wrapperOf(const QTextCharFormat& f) {
-        if (f.hasProperty(kept::FieldProperty) && !f.boolProperty(kept::FieldInLinkProperty))
+        if (f.hasProperty(kept::FieldProperty))
             return f.stringProperty(kept::FieldProperty);
         const QString link = linkInstruction(f);
         return link.isEmpty() ? QString() : QStringLiteral("link:") + link;
@@ -864,17 +864,17 @@ private:
         return it.atEnd() ? QString() : wrapperOf(it.fragment().charFormat());
     }
 
-    // The field inside the wrapper's result, "" when none.
+    // The field or link inside the wrapper's result, "" when none.
     static QString innerOf(const QTextCharFormat& f) {
+        if (f.hasProperty(kept::InnerFieldProperty))
+            return f.stringProperty(kept::InnerFieldProperty);
         if (!f.hasProperty(kept::FieldProperty) || !f.hasProperty(kept::LinkProperty))
             return {};
-        if (f.boolProperty(kept::FieldInLinkProperty))
-            return f.stringProperty(kept::FieldProperty);
         return QStringLiteral("link:") + linkInstruction(f);
     }
 
     void openInner(QByteArray& out, const QTextCharFormat& f, const QString& inner) {
-        if (f.boolProperty(kept::FieldInLinkProperty)) {
+        if (f.hasProperty(kept::InnerFieldProperty)) {
             const QByteArray start = kept::bytesOf(m_doc, inner);
             if (start.isEmpty())
                 return;
@@ -890,7 +890,7 @@ private:
 
     void openWrapper(QByteArray& out, const QTextCharFormat& f, const QString& wrapper) {
         QByteArray start;
-        if (f.hasProperty(kept::FieldProperty) && !f.boolProperty(kept::FieldInLinkProperty))
+        if (f.hasProperty(kept::FieldProperty))
             start = kept::bytesOf(m_doc, wrapper);
         if (start.isEmpty()) {
             const QString link = linkInstruction(f);

@@ -50,8 +50,10 @@ private:
                 if (frag.position() + frag.length() <= start || frag.position() >= end)
                     continue;
                 const QTextCharFormat f = frag.charFormat();
-                if (f.hasProperty(kept::FieldProperty)) {
-                    const QUrl field(f.stringProperty(kept::FieldProperty));
+                for (const int property : {kept::FieldProperty, kept::InnerFieldProperty}) {
+                    if (!f.hasProperty(property))
+                        continue;
+                    const QUrl field(f.stringProperty(property));
                     m_resources.insert(field, {QTextDocument::UserResource,
                                                doc->resource(QTextDocument::UserResource, field)});
                 }

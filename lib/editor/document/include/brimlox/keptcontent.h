@@ -52,8 +52,8 @@ enum Property : int {
     SectionProperty,     // QString on a paragraph: resource with what follows the section break
                          // after it (the next section's page settings, headers and footers)
     DrawingProperty,     // int on a Box whose ImageProperty holds a drawing's bytes (Drawing)
-    FieldInLinkProperty, // bool on text with FieldProperty and LinkProperty: the field stands
-                         // inside the link's result (a page number in a link), not around it
+    InnerFieldProperty,  // QString on text: like FieldProperty, for a field inside the result of
+                         // the field or link around the text (a page number in a table of contents)
 };
 
 // What a Box's bytes are, when it is a drawing this program draws.
