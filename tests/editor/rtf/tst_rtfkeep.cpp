@@ -172,6 +172,13 @@ void TestRtfKeep::writtenBack_data() {
                           "{\\do\\dobxpage\\dptxbx{\\dptxbxtext\\plain boxed\\par}\\dpx720\\dpxsize1000"
                           "\\dpysize500}",
                           "after"};
+    // Qt gives an empty cell the paragraph of the covered cell that follows it in the text.
+    QTest::newRow("empty cell before a cell merged downwards")
+        << QByteArray(
+               "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell\\pard\\intbl\\qc\\cell"
+               "\\row\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell\\pard\\intbl E\\cell\\row"
+               "\\pard z\\par}")
+        << QByteArrayList{"A\\cell", "\\pard\\intbl\\qc", "\\cell", "E\\cell"};
     QTest::newRow("double strike-out") << QByteArray("{\\rtf1 {\\striked1 two lines} {\\strike one}\\par}")
                                        << QByteArrayList{"\\striked1", "two lines", "\\strike", "one"};
     // Each level keeps its own label and the font it is drawn in; a second list whose first
@@ -343,14 +350,6 @@ void TestRtfKeep::corpusFixedPoint() {
             a.write(once);
         if (b.open(QIODevice::WriteOnly))
             b.write(twice);
-    }
-    // Known: an empty paragraph in a cell beside vertically merged cells is read back without
-    // its paragraph format on the second pass.
-    static const QStringList knownMergedCellLosses = {QStringLiteral("abiword/guadec-4.rtf")};
-    if (knownMergedCellLosses.contains(QLatin1String(QTest::currentDataTag()))) {
-        QEXPECT_FAIL("", "an empty cell paragraph beside merged cells loses its format", Abort);
-        QVERIFY(twice == once);
-        return;
     }
     if (twice != once) {
         qsizetype at = 0;

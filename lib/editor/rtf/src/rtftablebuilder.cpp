@@ -347,17 +347,43 @@ void TableBuilder::applyWidths(Level& l, const RowDefs& d, int cells) {
     l.widthColumns = cells;
 }
 
-// Merges cells; an empty first cell keeps its paragraph's format, which Qt otherwise takes
-// from a merged cell's paragraph. (The character format at a cell's start is the cell's own
-// format, so only the paragraph's is set.)
+// Merges cells. Qt gives an empty cell the paragraph format of the covered cell that follows it
+// in the text, whose empty paragraph it removes: the first cell and an empty cell just before
+// a covered one (the last of the row above a cell merged downwards) keep their own. (The
+// character format at a cell's start is the cell's own format, so only the paragraph's is set.)
 static void mergeCells(QTextTable* t, int row, int column, int rows, int columns) {
-    const QTextTableCell origin = t->cellAt(row, column);
-    const bool empty = origin.firstPosition() == origin.lastPosition();
-    const QTextBlockFormat block = t->document()->findBlock(origin.firstPosition()).blockFormat();
+    struct Kept {
+        int row, column;
+        QTextBlockFormat block;
+    };
+    const auto inside = [&](int r, int c) {
+        return r >= row && r < row + rows && c >= column && c < column + columns;
+    };
+    std::vector<Kept> kept;
+    const auto keep = [&](int r, int c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (!cell.isValid() || cell.firstPosition() != cell.lastPosition())
+            return;
+        const QTextBlock b = t->document()->findBlock(cell.firstPosition());
+        kept.push_back({cell.row(), cell.column(), b.blockFormat()});
+    };
+    keep(row, column);
+    for (int r = row; r < row + rows; ++r) {
+        for (int c = column; c < column + columns; ++c) {
+            if (r == row && c == column)
+                continue;
+            const int pr = c > 0 ? r : r - 1, pc = c > 0 ? c - 1 : t->columns() - 1;
+            if (pr >= 0 && !inside(pr, pc))
+                keep(pr, pc);
+        }
+    }
     t->mergeCells(row, column, rows, columns);
-    const QTextTableCell merged = t->cellAt(row, column);
-    if (empty && merged.firstPosition() == merged.lastPosition())
-        merged.firstCursorPosition().setBlockFormat(block);
+    for (const Kept& k : kept) {
+        const QTextTableCell cell = t->cellAt(k.row, k.column);
+        if (cell.firstPosition() != cell.lastPosition())
+            continue;
+        cell.firstCursorPosition().setBlockFormat(k.block);
+    }
 }
 
 // Each row's \cellx edges, for rows without merged cells; rows whose cells stand elsewhere
