@@ -184,6 +184,13 @@ void TestRtfKeep::writtenBack_data() {
                "\\row\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell\\pard\\intbl E\\cell\\row"
                "\\pard z\\par}")
         << QByteArrayList{"A\\cell", "\\pard\\intbl\\qc", "\\cell", "E\\cell"};
+    // A shape is written in a group of its own, so readers that end the paragraph's frame with
+    // the shape's group keep the frame.
+    QTest::newRow("shape in a framed paragraph")
+        << QByteArray("{\\rtf1\\pard\\pvpg\\phpg\\posx900\\posy2700\\absw10080 {\\shp{\\*\\shpinst\\shpleft0"
+                      "\\shpright100}}Title\\par}")
+        << QByteArrayList{"\\posx900\\posy2700\\absw10080", "{{\\shp{\\*\\shpinst\\shpleft0\\shpright100}}}",
+                          "Title"};
     QTest::newRow("double strike-out") << QByteArray("{\\rtf1 {\\striked1 two lines} {\\strike one}\\par}")
                                        << QByteArrayList{"\\striked1", "two lines", "\\strike", "one"};
     // Each level keeps its own label and the font it is drawn in; a second list whose first

@@ -945,9 +945,17 @@ private:
         if (rtf.isEmpty())
             return;
         const QByteArray prefix = f.property(kept::PrefixProperty).toByteArray();
+        // A shape goes in a group of its own: some readers end the frame of the paragraph
+        // around it with the shape's group.
+        const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        const bool shape = rtf.startsWith("{\\shp") && (rtf.size() <= 5 || !letter(rtf.at(5)));
         for (int i = 0; i < count; ++i) {
             out += prefix;
+            if (shape)
+                out += '{';
             out += rtf;
+            if (shape)
+                out += '}';
         }
     }
 
