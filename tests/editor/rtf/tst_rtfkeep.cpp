@@ -73,11 +73,6 @@ void TestRtfKeep::writtenBack_data() {
         << QByteArray("{\\rtf1 one\\page two\\par}") << QByteArrayList{"one", "\\par", "\\page ", "two"};
     QTest::newRow("page break property")
         << QByteArray("{\\rtf1 one\\par\\pard\\pagebb two\\par}") << QByteArrayList{"one", "\\pagebb", "two"};
-    // An empty paragraph after a page break takes the break as its own property, where other
-    // readers keep it on that paragraph.
-    QTest::newRow("page break before an empty paragraph")
-        << QByteArray("{\\rtf1 {one\\page }\\par\\pard two\\par}")
-        << QByteArrayList{"one\\par", "\\pard\\pagebb", "\\par", "two"};
     QTest::newRow("column break") << QByteArray("{\\rtf1 one\\column two\\par}")
                                   << QByteArrayList{"one", "\\column ", "two"};
     QTest::newRow("hidden") << QByteArray("{\\rtf1 shown {\\v secret} shown\\par}")

@@ -679,7 +679,7 @@ private:
             out += "\\ri" + QByteArray::number(right);
         writeSpacing(out, f);
         writeTabs(out, f);
-        if (breakBefore(f) == paraformat::BreakBefore::PageProperty || emptyAfterPageBreak(b, level))
+        if (breakBefore(f) == paraformat::BreakBefore::PageProperty)
             out += "\\pagebb";
         const QByteArray kept = f.property(paraformat::ParaKeptWords).toByteArray();
         out += kept;
@@ -694,12 +694,6 @@ private:
             if (i + 2 < words.size() && words.at(i + 2) >= '0' && words.at(i + 2) <= '9')
                 return true;
         return false;
-    }
-
-    // An empty paragraph on a new page says so as its own property: some readers take a page
-    // break with no text after it in its paragraph to the next paragraph that has text.
-    static bool emptyAfterPageBreak(const QTextBlock& b, int level) {
-        return level == 0 && b.length() <= 1 && breakBefore(b.blockFormat()) == paraformat::BreakBefore::Page;
     }
 
     static paraformat::BreakBefore breakBefore(const QTextBlockFormat& f) {
@@ -773,7 +767,7 @@ private:
         // to the next page or column.
         if (level == 0) {
             const paraformat::BreakBefore kind = breakBefore(b.blockFormat());
-            if (kind == paraformat::BreakBefore::Page && !emptyAfterPageBreak(b, level))
+            if (kind == paraformat::BreakBefore::Page)
                 out += "\\page ";
             else if (kind == paraformat::BreakBefore::Column)
                 out += "\\column ";
