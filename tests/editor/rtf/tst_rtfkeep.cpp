@@ -99,6 +99,20 @@ void TestRtfKeep::writtenBack_data() {
                                        << QByteArrayList{"\\widowctrl\\ftnbj\\dntblnsbdb", "text"};
     QTest::newRow("bookmark") << QByteArray("{\\rtf1 Go {\\*\\bkmkstart here}{\\*\\bkmkend here}there\\par}")
                               << QByteArrayList{"Go ", "{\\*\\bkmkstart here}{\\*\\bkmkend here}", "there"};
+    // A bookmark of some text keeps its end (cross-references show that text); two ranges
+    // that start together end where their text does, before the paragraph's end.
+    QTest::newRow("bookmark of a range")
+        << QByteArray("{\\rtf1 Go {\\*\\bkmkstart A}to {\\b here}{\\*\\bkmkend A} and on\\par"
+                      "{\\*\\bkmkstart T1}{\\*\\bkmkstart T2}Heading{\\*\\bkmkend T1}\n{\\*\\bkmkend "
+                      "T2}\\par next\\par}")
+        << QByteArrayList{"Go ",
+                          "{\\*\\bkmkstart A}",
+                          "to ",
+                          "here{\\*\\bkmkend A}",
+                          " and on",
+                          "{\\*\\bkmkstart T1}{\\*\\bkmkstart T2}",
+                          "Heading{\\*\\bkmkend T1}{\\*\\bkmkend T2}\\par",
+                          "next"};
     QTest::newRow("comment") << QByteArray("{\\rtf1 See {\\*\\atrfstart 1}this{\\*\\atrfend 1}{\\*\\atnid MM}"
                                            "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
                                            "\\pard Check it.}.\\par}")
@@ -107,6 +121,8 @@ void TestRtfKeep::writtenBack_data() {
                                                "{\\*\\atnauthor Mia}\\chatn {\\*\\annotation{\\*\\atnref 1}"
                                                "\\pard Check it.}",
                                                "."};
+    QTest::newRow("table of contents entry") << QByteArray("{\\rtf1 Body{\\tc {\\v entry}} text\\par}")
+                                             << QByteArrayList{"Body", "{\\tc {\\v entry}}", " text"};
     QTest::newRow("page number") << QByteArray("{\\rtf1 Page \\chpgn\\par}")
                                  << QByteArrayList{"Page ", "\\chpgn "};
     QTest::newRow("links inside a field's result")

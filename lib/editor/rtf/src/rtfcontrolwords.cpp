@@ -29,7 +29,7 @@ constexpr std::array table = std::to_array<Entry>({
     {"atrfstart", Word::AnnotationRange},
     {"author", Word::SkipDestination},
     {"b", Word::B},
-    {"bkmkend", Word::SkipDestination},
+    {"bkmkend", Word::BkmkEnd},
     {"bkmkstart", Word::BkmkStart},
     {"blipuid", Word::SkipDestination},
     {"blue", Word::Blue},
@@ -317,8 +317,8 @@ constexpr std::array table = std::to_array<Entry>({
     {"tb", Word::Tb},
     {"tblCaption", Word::SkipDestination},
     {"tblDescription", Word::SkipDestination},
-    {"tc", Word::SkipDestination},
-    {"tcn", Word::SkipDestination},
+    {"tc", Word::TocEntry},
+    {"tcn", Word::TocEntry},
     {"template", Word::SkipDestination},
     {"themedata", Word::SkipDestination},
     {"title", Word::SkipDestination},
@@ -440,11 +440,13 @@ bool readsIgnorableGroup(Word w) {
     case Word::Annotation:
     case Word::AnnotationPart:
     case Word::AnnotationRange:
+    case Word::TocEntry:
     case Word::Pict:
     case Word::ShpPict:
     case Word::Shp:
     case Word::NestTableProps:
     case Word::BkmkStart:
+    case Word::BkmkEnd:
         return true;
     default:
         return false;

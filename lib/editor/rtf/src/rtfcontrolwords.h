@@ -38,6 +38,7 @@ enum class Word : unsigned char {
     FldRslt,
     NestTableProps,
     BkmkStart, // a bookmark: its name
+    BkmkEnd,   // the end of a bookmark's text: its name
     // Kept (their bytes go back where they were)
     KeptDocGroup, // headers, footers, document information, style sheet
     PageSetting,  // paper size, margins and other section words
@@ -53,6 +54,7 @@ enum class Word : unsigned char {
     Chatn,           // its mark
     Chpgn,           // the current page number
     AnnotationRange, // where the text it is about starts and ends (\atrfstart, \atrfend)
+    TocEntry,        // an entry for a table of contents (\tc, \tcn): shows nothing
     // Document
     Ansi,
     Mac,

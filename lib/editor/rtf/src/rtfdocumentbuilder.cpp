@@ -193,6 +193,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps& p) {
     }
     if (!p.bookmarks.isEmpty())
         f.setAnchorNames(p.bookmarks);
+    if (!p.bookmarkRanges.isEmpty())
+        f.setProperty(paraformat::CharBookmarkRanges, p.bookmarkRanges);
     m_cachedProps = p;
     m_cachedFormat = f;
     m_cachedValid = true;

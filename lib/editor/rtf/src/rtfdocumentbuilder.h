@@ -53,6 +53,7 @@ struct CharProps {
     unsigned char underlineKind = 0; // which \ul word (see underlineWords), 0 = \ul
     QByteArray kept;                 // words kept as written (see rtfkeptwords.h)
     QStringList bookmarks;           // bookmarks that start at this text
+    QStringList bookmarkRanges;      // bookmarks whose text this is
     bool operator==(const CharProps&) const = default;
 };
 

@@ -114,9 +114,10 @@ void Parser::closeGroup() {
             finishListText();
             break;
         case Dest::BookmarkName:
-            // It marks the place of the text that follows (a bookmark of that point).
-            if (!m_bookmarkName.trimmed().isEmpty() && m_bookmarks.size() < 64)
-                m_bookmarks.append(m_bookmarkName.trimmed());
+            startBookmark(m_bookmarkName.trimmed());
+            break;
+        case Dest::BookmarkEnd:
+            endBookmark(m_bookmarkName.trimmed());
             break;
         case Dest::List:
             m_lists.endList();
@@ -247,7 +248,8 @@ void Parser::destinationWord(Word w, const Token&) {
             s.dest = m_stack[m_stack.size() - 2].uprOuter;
         return;
     case Word::BkmkStart:
-        if (enterWithin(Dest::Text, Dest::BookmarkName))
+    case Word::BkmkEnd:
+        if (enterWithin(Dest::Text, w == Word::BkmkStart ? Dest::BookmarkName : Dest::BookmarkEnd))
             m_bookmarkName.clear();
         return;
     case Word::NestTableProps:
@@ -273,7 +275,8 @@ void Parser::text(std::string_view bytes) {
         return;
     const Dest d = st().dest;
     if (d == Dest::Text || d == Dest::FldInst || d == Dest::ListText || d == Dest::LevelText ||
-        d == Dest::BookmarkName || d == Dest::PnTextAfter || d == Dest::PnTextBefore) {
+        d == Dest::BookmarkName || d == Dest::BookmarkEnd || d == Dest::PnTextAfter ||
+        d == Dest::PnTextBefore) {
         m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }
@@ -319,7 +322,7 @@ void Parser::flushBytes() {
         m_bytes.clear();
         return;
     }
-    if (s.dest == Dest::BookmarkName) {
+    if (s.dest == Dest::BookmarkName || s.dest == Dest::BookmarkEnd) {
         if (m_bookmarkName.size() < 256)
             m_codePages.decode(s.codePage, m_bytes.constData(), qMin<qsizetype>(m_bytes.size(), 256),
                                m_bookmarkName);
@@ -387,14 +390,36 @@ void Parser::appendText(QStringView s) {
     if (m_field.active && (st.ch.field != 0 || st.ch.link != 0))
         m_field.shown = true;
     m_autoMark = false;
-    if (!m_bookmarks.isEmpty()) {
+    if (!m_startedBookmarks.isEmpty()) {
+        m_openBookmarks += m_startedBookmarks;
+        m_startedBookmarks.clear();
+    }
+    if (!m_bookmarks.isEmpty() || !m_openBookmarks.isEmpty()) {
         CharProps ch = st.ch;
         ch.bookmarks = std::move(m_bookmarks);
         m_bookmarks.clear();
+        ch.bookmarkRanges = m_openBookmarks;
         m_builder.text(s, ch, st.para);
         return;
     }
     m_builder.text(s, st.ch, st.para);
+}
+
+// A bookmark marks the text between its start and its end; one that ends where it starts
+// marks the place of the text that follows (a bookmark of that point).
+void Parser::startBookmark(const QString& name) {
+    if (!name.isEmpty() && m_startedBookmarks.size() + m_openBookmarks.size() < 64 &&
+        !m_startedBookmarks.contains(name) && !m_openBookmarks.contains(name))
+        m_startedBookmarks.append(name);
+}
+
+void Parser::endBookmark(const QString& name) {
+    if (m_startedBookmarks.removeOne(name)) {
+        if (m_bookmarks.size() < 64)
+            m_bookmarks.append(name);
+    } else {
+        m_openBookmarks.removeOne(name);
+    }
 }
 
 void Parser::finish() {

@@ -68,6 +68,7 @@ private:
         PnTextAfter,
         PnTextBefore,
         BookmarkName,
+        BookmarkEnd,
     };
 
     struct State {
@@ -128,9 +129,10 @@ private:
         PictureWrapper,
         Shape,
         Footnote,
-        Annotation,      // a comment: kept with its author and mark
-        AnnotationPart,  // the comment's author: kept until the comment comes
-        AnnotationRange, // where the text a comment is about starts or ends
+        Annotation,     // a comment: kept with its author and mark
+        AnnotationPart, // the comment's author: kept until the comment comes
+        Mark,           // an item that shows nothing: where the text a comment is about starts or ends, an
+                        // entry for a table of contents
     };
 
     // A field being read. Its result is read as text that remembers the field (a link, or the
@@ -163,6 +165,8 @@ private:
     void appendText(QStringView s);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void finishListText();
+    void startBookmark(const QString& name);
+    void endBookmark(const QString& name);
     void endParagraph();
     // The list number or label of the paragraph about to end, handed to the builder.
     void labelParagraph();
@@ -216,9 +220,11 @@ private:
 
     QByteArray m_bytes; // 8-bit text not yet decoded, all in the destination and code page in force
     QString m_labelText;
-    QString m_bookmarkName;  // the name of the bookmark being read
-    QStringList m_bookmarks; // bookmarks that start at the next text
-    QString m_pendingLabel;  // a \listtext label kept as text, unless the list shows numbers
+    QString m_bookmarkName;         // the name of the bookmark being read
+    QStringList m_bookmarks;        // bookmarks that start at the next text
+    QStringList m_startedBookmarks; // started, no text yet: a point if they end now
+    QStringList m_openBookmarks;    // started, with text: what they mark goes on
+    QString m_pendingLabel;         // a \listtext label kept as text, unless the list shows numbers
     CharProps m_pendingLabelProps;
     // Old-style numbering (\pn) of the open paragraph.
     bool m_pnNumbered = false;

@@ -158,7 +158,8 @@ void Parser::keptWord(Word w, const Token& t) {
         skipGroup(inText ? Skip::AnnotationPart : Skip::Drop);
         return;
     case Word::AnnotationRange:
-        skipGroup(inText ? Skip::AnnotationRange : Skip::Drop);
+    case Word::TocEntry:
+        skipGroup(inText ? Skip::Mark : Skip::Drop);
         return;
     case Word::Chpgn:
         // The page number: shown as the first page's, kept as written.
@@ -327,7 +328,7 @@ void Parser::finishSkipped(std::size_t end) {
         if (m_annotationPrefix.size() + qsizetype(raw.size()) <= MaxAnnotationPrefix)
             m_annotationPrefix += QByteArray(raw.data(), qsizetype(raw.size()));
         return;
-    case Skip::AnnotationRange:
+    case Skip::Mark:
         deliverItem(m_kept.comment(raw, {}));
         return;
     }

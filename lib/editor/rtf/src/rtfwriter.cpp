@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTextBlock>
@@ -170,6 +171,7 @@ public:
         body.reserve(qsizetype(m_doc->characterCount()) * 5 / 4 + 4096);
         writeFrame(body, m_doc->rootFrame(), 0);
         closeWrapper(body);
+        writeBookmarkRanges(body, {});
         QByteArray out;
         writeHeader(out);
         out.reserve(out.size() + body.size() + 4);
@@ -545,6 +547,21 @@ private:
     // the paragraph then ends inside the result, in the properties written for it there.
     void endParagraph(QByteArray& out, const QTextBlock& next) {
         closeInner(out);
+        if (!m_openRanges.isEmpty()) {
+            // A bookmark whose text does not go on in the next paragraph ends with this one.
+            QStringList going;
+            if (next.isValid() && !next.begin().atEnd()) {
+                const QStringList there = next.begin()
+                                              .fragment()
+                                              .charFormat()
+                                              .property(paraformat::CharBookmarkRanges)
+                                              .toStringList();
+                for (const QString& name : std::as_const(m_openRanges))
+                    if (there.contains(name))
+                        going.append(name);
+            }
+            writeBookmarkRanges(out, going);
+        }
         const bool continues = !m_wrapper.isEmpty() && next.isValid() && wrapperAtStart(next) == m_wrapper;
         if (m_wrapperSpans && !continues) {
             out += "\\par";
@@ -788,6 +805,9 @@ private:
         for (; !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat cf = frag.charFormat();
+            // A kept item inside a bookmark's text neither ends nor starts it.
+            if (!kept::isKept(cf))
+                writeBookmarkRanges(out, cf.property(paraformat::CharBookmarkRanges).toStringList());
             const QString wrapper = wrapperOf(cf);
             if (wrapper != m_wrapper) {
                 closeRaised(out, raised);
@@ -842,6 +862,32 @@ private:
                 appendText(out, frag.text());
         }
         closeRaised(out, raised);
+    }
+
+    // Ends the bookmarks whose text is over and starts those whose text begins. A name is
+    // started once: text of it that comes again later is not marked a second time.
+    void writeBookmarkRanges(QByteArray& out, const QStringList& names) {
+        if (names.isEmpty() && m_openRanges.isEmpty())
+            return;
+        for (qsizetype i = 0; i < m_openRanges.size();) {
+            if (names.contains(m_openRanges[i])) {
+                ++i;
+                continue;
+            }
+            out += "{\\*\\bkmkend ";
+            appendText(out, m_openRanges[i]);
+            out += '}';
+            m_openRanges.removeAt(i);
+        }
+        for (const QString& name : names) {
+            if (m_openRanges.contains(name) || m_startedRanges.contains(name))
+                continue;
+            out += "{\\*\\bkmkstart ";
+            appendText(out, name);
+            out += '}';
+            m_openRanges.append(name);
+            m_startedRanges.insert(name);
+        }
     }
 
     static void closeRaised(QByteArray& out, bool& raised) {
@@ -970,6 +1016,8 @@ private:
     bool m_wrapperSpans = false; // the open field's result began in an earlier paragraph
     QString m_wrapper;           // the field being written around the text, "" = none
     QString m_inner;             // the link or field open inside its result, "" = none
+    QStringList m_openRanges;    // bookmarks whose text is being written
+    QSet<QString> m_startedRanges;
     bool m_keepTables = false;
     int m_fontBase = 0;                                 // number of the first font of the document's own
     int m_colourBase = 1;                               // number of the first colour of the document's own

@@ -35,7 +35,8 @@ enum class Kind : int {
     Box = 2,     // something shown as a framed box of its size (other picture kinds, objects)
     Mark = 3,    // a footnote or endnote, shown as its reference mark
     Result = 4,  // a field shown as its result text
-    Comment = 5, // a comment (annotation) or the start or end of the text it is about: not shown
+    Comment = 5, // a comment (annotation), the start or end of the text it is about, or another
+                 // mark (an entry for a table of contents): not shown
 };
 
 enum Property : int {

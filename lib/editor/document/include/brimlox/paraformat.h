@@ -66,6 +66,9 @@ enum Property : int {
     // "o", a private-use Symbol bullet) survives a save.
     ListLevelText = QTextFormat::UserProperty + 19,
     ListLevelFont = QTextFormat::UserProperty + 20,
+    // QStringList on text: the bookmarks whose text it is (from their start to their end). A
+    // bookmark of a point is the anchor name of the text that follows it.
+    CharBookmarkRanges = QTextFormat::UserProperty + 21,
     // QString on a numbered paragraph: its label as the document writes it ("2.1.", "5."),
     // kept where its list alone cannot show it (numbers of several levels, a first number
     // other than 1). Drawn instead of the list's own number. On a bulleted paragraph: the
