@@ -188,6 +188,12 @@ void TestRtfKeep::writtenBack_data() {
                           "{\\do\\dobxpage\\dptxbx{\\dptxbxtext\\plain boxed\\par}\\dpx720\\dpxsize1000"
                           "\\dpysize500}",
                           "after"};
+    // An empty cell keeps the document's font, not Qt's default.
+    QTest::newRow("empty cell's font")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs28\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell"
+               "\\pard\\intbl\\cell\\row\\pard z\\par}")
+        << QByteArrayList{"\\fs28 A\\cell", "\\fs28 \\cell", "\\row"};
     // Qt gives an empty cell the paragraph of the covered cell that follows it in the text.
     QTest::newRow("empty cell before a cell merged downwards")
         << QByteArray(

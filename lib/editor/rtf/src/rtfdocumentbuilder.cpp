@@ -424,10 +424,22 @@ void DocumentBuilder::cell(int level, const CharProps& ch, const ParaProps& para
     // The cell mark ends the cell's last paragraph, an empty one after a \par.
     if (m_needBlock)
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(ch));
+    else if (m_cursor.block().length() == 1)
+        keepEmptyCellFormat(ch);
     finishBlock(in);
     m_tables.endCell(level);
     m_needBlock = true;
     m_list = nullptr;
+}
+
+// An empty cell's paragraph starts at the cell's own format, which Qt takes for the format of
+// its (missing) text: the paragraph's font goes there, so what is typed into the cell and
+// what is saved of it keep the document's font rather than Qt's default. Its background
+// would shade the whole cell and stays out.
+void DocumentBuilder::keepEmptyCellFormat(const CharProps& ch) {
+    QTextCharFormat f = charFormat(ch);
+    f.clearProperty(QTextFormat::BackgroundBrush);
+    m_cursor.mergeBlockCharFormat(f);
 }
 
 void DocumentBuilder::endRow(int level, const CharProps& ch, const ParaProps& para) {

@@ -154,6 +154,7 @@ public:
 private:
     void beforeContent(const CharProps& ch, const ParaProps& para);
     void place(const ParaProps& para);
+    void keepEmptyCellFormat(const CharProps& ch);
     void finishBlock(const ParaProps& para);
     void addNumbered();
     void openPendingBlock(const CharProps& ch);

@@ -472,6 +472,12 @@ void TableBuilder::finishRow(int level) {
         QTextTableCellFormat f = cellFormat(d.cells[first + size_t(i)], d);
         if (i == 0 && first == 0 && !d.kept.isEmpty())
             f.setProperty(RowKeptWords, d.kept);
+        // An empty cell's font, given to the cell's own format while it was read, stays.
+        const QMap<int, QVariant> had = cell.format().properties();
+        for (auto p = had.cbegin(); p != had.cend(); ++p)
+            if (p.key() != QTextFormat::ObjectIndex && p.key() != QTextFormat::ObjectType &&
+                !f.hasProperty(p.key()))
+                f.setProperty(p.key(), p.value());
         cell.setFormat(f);
     }
     // Merges after the formats: merging keeps the first cell's format. The parts of a row too
