@@ -136,6 +136,8 @@ private slots:
     void quickDrawTextOnThePage();
     void lettersOfLigaturesKeptApart();
     void columnsFromTheRowWithMostEdges();
+    void rowsStandOnTheirOwnEdges();
+    void fittedColumnsKeepTheirWordsWhole();
     void damagedPicturesDrawnWithoutHarm();
 };
 
@@ -1163,6 +1165,56 @@ void TestPageLayout::columnsFromTheRowWithMostEdges() {
     // 3000 twips = 52.9 mm, 6000 twips = 105.8 mm from the margin at 20 mm.
     QVERIFY2(qAbs(b->boxMm.left() - 72.9) < 2, qPrintable(QString::number(b->boxMm.left())));
     QVERIFY2(qAbs(c->boxMm.left() - 125.8) < 2, qPrintable(QString::number(c->boxMm.left())));
+}
+
+void TestPageLayout::rowsStandOnTheirOwnEdges() {
+    // A heading row of three cells over a row of five: its middle cell stands over the three
+    // columns below it, its first and last cells are merged down, as a form's heading is.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20"
+                           "\\trowd\\trgaph0\\clvmgf\\cellx1000\\cellx4000\\clvmgf\\cellx5000"
+                           "\\pard\\intbl Code\\cell Numbered resource wide\\cell Last\\cell\\row"
+                           "\\trowd\\trgaph0\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\clvmrg\\cellx5000"
+                           "\\pard\\intbl\\cell Bee\\cell Cee\\cell Dee\\cell\\cell\\row"
+                           "\\trowd\\trgaph0\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\cellx5000"
+                           "\\pard\\intbl One\\cell Two\\cell Three\\cell Four\\cell Five\\cell\\row\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    auto left = [&](const char* word) {
+        const PdfWord* w = find(pages[0], QLatin1String(word));
+        return w ? w->boxMm.left() - 20 : -100.0;
+    };
+    const double mmPerTwip = 25.4 / 1440;
+    const QString text = pageText(pages[0]);
+    // The heading's words on one line, beginning at the second column's edge.
+    QVERIFY2(qAbs(left("Numbered") - 1000 * mmPerTwip) < 1, qPrintable(text));
+    const PdfWord* numbered = find(pages[0], QStringLiteral("Numbered"));
+    const PdfWord* wide = find(pages[0], QStringLiteral("wide"));
+    QVERIFY2(numbered && wide && qAbs(numbered->boxMm.top() - wide->boxMm.top()) < 0.5, qPrintable(text));
+    // Its last cell over the fifth column, the cells below in their own columns.
+    QVERIFY2(qAbs(left("Last") - 4000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Five") - 4000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Dee") - 3000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Bee") - 1000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Code")) && find(pages[0], QStringLiteral("After")), qPrintable(text));
+}
+
+void TestPageLayout::fittedColumnsKeepTheirWordsWhole() {
+    // A table written for wider paper: a narrow column of long words beside a wide one of
+    // short words. Narrowed to the text width, the wide column gives up the room.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\trowd\\trgaph60\\cellx2200\\cellx15000"
+                           "\\pard\\intbl Transportation\\cell and so on and so forth\\cell\\row"
+                           "\\trowd\\trgaph60\\cellx2200\\cellx15000"
+                           "\\pard\\intbl Administration\\cell a b c\\cell\\row\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("Transportation")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Administration")), qPrintable(text));
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(w.boxMm.right() <= 210 - 20 + 0.5, qPrintable(w.text));
 }
 
 void TestPageLayout::damagedPicturesDrawnWithoutHarm() {
