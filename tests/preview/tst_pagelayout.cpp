@@ -138,6 +138,7 @@ private slots:
     void columnsFromTheRowWithMostEdges();
     void rowsStandOnTheirOwnEdges();
     void fittedColumnsKeepTheirWordsWhole();
+    void noteTextRightAfterItsControlWord();
     void damagedPicturesDrawnWithoutHarm();
 };
 
@@ -1215,6 +1216,20 @@ void TestPageLayout::fittedColumnsKeepTheirWordsWhole() {
     QVERIFY2(find(pages[0], QStringLiteral("Administration")), qPrintable(text));
     for (const PdfWord& w : pages[0])
         QVERIFY2(w.boxMm.right() <= 210 - 20 + 0.5, qPrintable(w.text));
+}
+
+void TestPageLayout::noteTextRightAfterItsControlWord() {
+    // A file without font or colour table whose note's text follows the note's control word.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\pard Before\\par\\pard Marked{\\chftn{\\footnote Footnote}}\\par"
+                           "\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\cell B1{\\chftn{\\footnote Cellnote}}\\cell\\row"
+                           "\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("Footnote")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Cellnote")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("After")), qPrintable(text));
 }
 
 void TestPageLayout::damagedPicturesDrawnWithoutHarm() {
