@@ -139,6 +139,7 @@ private slots:
     void rowsStandOnTheirOwnEdges();
     void fittedColumnsKeepTheirWordsWhole();
     void noteTextRightAfterItsControlWord();
+    void wideListLabelsStayInTheTextArea();
     void damagedPicturesDrawnWithoutHarm();
 };
 
@@ -1230,6 +1231,31 @@ void TestPageLayout::noteTextRightAfterItsControlWord() {
     QVERIFY2(find(pages[0], QStringLiteral("Footnote")), qPrintable(text));
     QVERIFY2(find(pages[0], QStringLiteral("Cellnote")), qPrintable(text));
     QVERIFY2(find(pages[0], QStringLiteral("After")), qPrintable(text));
+}
+
+void TestPageLayout::wideListLabelsStayInTheTextArea() {
+    // Headings numbered "Chapter 1.", "Chapter 2." without a hanging indent: the label is
+    // wider than the room left of the text and starts at the paragraph's own edge, the text
+    // after it; none of it left of the margin.
+    QTemporaryDir dir;
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0"
+        "{\\leveltext\\'0aChapter \\'00.;}{\\levelnumbers\\'09;}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\ilvl0\\f0\\fs34\\b{\\listtext Chapter 1.\\tab}Firstchapter\\par"
+        "\\pard\\ls1\\ilvl0{\\listtext Chapter 2.\\tab}Secondchapter\\par}";
+    for (Pages how : {Pages::LaidOutDirectly, Pages::OfThePreviewsCopy}) {
+        const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), how);
+        QCOMPARE(pages.size(), 1);
+        const QString text = pageText(pages[0]);
+        QCOMPARE(text.count(QStringLiteral("Chapter")), 2);
+        for (const PdfWord& w : pages[0])
+            QVERIFY2(w.boxMm.left() >= 20 - 2.5, qPrintable(w.text + u' ' + QString::number(w.boxMm.left())));
+        const PdfWord* label = find(pages[0], QStringLiteral("Chapter"));
+        const PdfWord* heading = find(pages[0], QStringLiteral("Firstchapter"));
+        QVERIFY2(label && heading && label->boxMm.right() < heading->boxMm.left(), qPrintable(text));
+    }
 }
 
 void TestPageLayout::damagedPicturesDrawnWithoutHarm() {

@@ -295,36 +295,67 @@ private:
 
     // Qt's layout draws a numbered paragraph's own number only; where the document wrote a
     // label the list cannot show, the label goes into the text, where the number would stand.
+    // So does a number Qt would draw further left than the paragraph's first line ("Chapter
+    // 1." before a heading without a hanging indent ran off the page).
     void writeListLabels() {
         bool any = false;
         const QList<QTextFormat> formats = m_doc->allFormats();
         for (const QTextFormat& f : formats)
-            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel));
+            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel)) ||
+                  (f.isListFormat() && numberMayRunLeft(f.toListFormat()));
         if (!any)
             return;
         QTextCursor c(m_doc);
         // One edit: the layout takes the changes in once, not after every label.
         c.beginEditBlock();
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-            QTextBlockFormat f = b.blockFormat();
-            const QString label = f.stringProperty(paraformat::ListLabel);
-            if (label.isEmpty() || !b.textList())
+            QTextList* list = b.textList();
+            if (!list)
                 continue;
+            QTextBlockFormat f = b.blockFormat();
+            QString label = f.stringProperty(paraformat::ListLabel);
             c.setPosition(b.position());
             QTextCharFormat cf = c.charFormat();
             cf.clearProperty(QTextFormat::ObjectType);
-            QFont font = m_doc->defaultFont();
-            if (cf.hasProperty(QTextFormat::FontPointSize))
-                font.setPointSizeF(cf.fontPointSize());
-            if (cf.hasProperty(QTextFormat::FontFamilies))
-                font.setFamilies(cf.fontFamilies().toStringList());
+            const QFontMetricsF metrics(cf.font().resolve(m_doc->defaultFont()));
+            const qreal first = paraformat::firstIndent(f) / paraformat::TwipsPerPixel;
+            if (label.isEmpty()) {
+                // Only a number that would stand left of the first line; its width guessed
+                // first, as a long list's numbers cost a walk through the list each.
+                const QTextListFormat lf = list->format();
+                if (!numberMayRunLeft(lf) ||
+                    f.leftMargin() + f.textIndent() - first >=
+                        metrics.horizontalAdvance(lf.numberPrefix() + QStringLiteral("000.") + lf.numberSuffix()))
+                    continue;
+                label = list->itemText(b);
+                if (label.isEmpty() || f.leftMargin() + f.textIndent() - first >= metrics.horizontalAdvance(label))
+                    continue;
+            }
             const QString text = label + u' ';
+            const qreal width = metrics.horizontalAdvance(text);
             f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
-            f.setTextIndent(f.textIndent() - QFontMetricsF(font).horizontalAdvance(text));
+            // The label ends where the text starts, but begins no further left than the
+            // paragraph's first line (less a space): a label wider than the hanging indent
+            // pushes the text on, as word processors do, instead of running into the margin.
+            const qreal space = width - metrics.horizontalAdvance(label);
+            f.setTextIndent(qMax(f.textIndent() - width, first - space - f.leftMargin()));
             c.setBlockFormat(f);
             c.insertText(text, cf);
         }
         c.endEditBlock();
+    }
+
+    // A numbered list (not bullets) whose numbers may be wider than the room left of its text.
+    static bool numberMayRunLeft(const QTextListFormat& lf) {
+        switch (lf.style()) {
+        case QTextListFormat::ListDisc:
+        case QTextListFormat::ListCircle:
+        case QTextListFormat::ListSquare:
+        case QTextListFormat::ListStyleUndefined:
+            return false;
+        default:
+            return true;
+        }
     }
 
     // Qt joins "fi", "ffi", "fl" into one glyph, which a PDF's text then holds as a ligature
