@@ -140,6 +140,7 @@ private slots:
     void fittedColumnsKeepTheirWordsWhole();
     void noteTextRightAfterItsControlWord();
     void wideListLabelsStayInTheTextArea();
+    void emptyParagraphBeforeATableKeepsTheResolution();
     void damagedPicturesDrawnWithoutHarm();
 };
 
@@ -1256,6 +1257,26 @@ void TestPageLayout::wideListLabelsStayInTheTextArea() {
         const PdfWord* heading = find(pages[0], QStringLiteral("Firstchapter"));
         QVERIFY2(label && heading && label->boxMm.right() < heading->boxMm.left(), qPrintable(text));
     }
+}
+
+void TestPageLayout::emptyParagraphBeforeATableKeepsTheResolution() {
+    // An empty paragraph between text and a table: the pages are laid out once, for the
+    // printer's resolution, not again and again more coarsely (where, at the coarsest, the
+    // letters of "fi" joined into one ligature character in the PDF).
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0 The office file\\par"
+                           "\\pard\\par\\trowd\\cellx3000\\pard\\intbl Cell\\cell\\row\\pard After the table\\par}";
+    const QString path = dir.filePath(QStringLiteral("in.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    auto doc = std::make_unique<QTextDocument>();
+    QVERIFY(documentio::loadFile(path, false, doc.get()).isEmpty());
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), 1200);
+    QCOMPARE(pages.layoutDpi(), 1200);
+    QCOMPARE(pages.pageCount(), 1);
 }
 
 void TestPageLayout::damagedPicturesDrawnWithoutHarm() {

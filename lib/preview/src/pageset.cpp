@@ -450,7 +450,7 @@ public:
     void spaceEmptyParagraphs(int dpi) {
         for (const EmptyParagraph& e : std::as_const(m_emptyBetweenTables)) {
             QTextBlockFormat f = e.at.blockFormat();
-            f.setTopMargin(e.topMargin + e.lineSpacing * dpi / kDocumentDpi);
+            f.setTopMargin((e.topMargin + e.lineSpacing) * dpi / kDocumentDpi);
             QTextCursor c = e.at;
             c.setBlockFormat(f);
         }
@@ -1686,7 +1686,10 @@ bool layoutIsSound(QTextDocument* doc) {
         const QTextBlock block = doc->findBlockByNumber(number);
         // Cells of a table row stand side by side and a centred cell starts lower than the
         // one after it: only paragraphs of the text itself follow each other down the pages.
-        if (doc->frameAt(block.position()) != doc->rootFrame())
+        // An empty paragraph just before a table keeps a place Qt's layout does not update
+        // (below the table): the whole document was laid out again and again, down to 75 dpi,
+        // where its letter spacing rounds to nothing and Qt joins "fi" into one glyph.
+        if (doc->frameAt(block.position()) != doc->rootFrame() || block.length() <= 1)
             continue;
         const QRectF r = layout->blockBoundingRect(block);
         if (r.top() < previous || r.bottom() > height + 1)
