@@ -1200,6 +1200,24 @@ void TestPageLayout::rowsStandOnTheirOwnEdges() {
     QVERIFY2(qAbs(left("Dee") - 3000 * mmPerTwip) < 1, qPrintable(text));
     QVERIFY2(qAbs(left("Bee") - 1000 * mmPerTwip) < 1, qPrintable(text));
     QVERIFY2(find(pages[0], QStringLiteral("Code")) && find(pages[0], QStringLiteral("After")), qPrintable(text));
+
+    // Two rows of two cells, the first merged down, over a row of three: the second row's
+    // own edges are known though its first cell belongs to the row above.
+    const QByteArray merged = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20"
+                              "\\trowd\\trgaph0\\clvmgf\\cellx4000\\cellx6000"
+                              "\\pard\\intbl Merged\\cell Right\\cell\\row"
+                              "\\trowd\\trgaph0\\clvmrg\\cellx4000\\cellx6000"
+                              "\\pard\\intbl\\cell Below\\cell\\row"
+                              "\\trowd\\trgaph0\\cellx2000\\cellx4000\\cellx6000"
+                              "\\pard\\intbl Aone\\cell Btwo\\cell Cthree\\cell\\row\\pard\\par}";
+    const auto mergedPages = printed(merged, dir.filePath(QStringLiteral("merged.pdf")));
+    QCOMPARE(mergedPages.size(), 1);
+    const PdfWord* right = find(mergedPages[0], QStringLiteral("Right"));
+    const PdfWord* below = find(mergedPages[0], QStringLiteral("Below"));
+    const PdfWord* cthree = find(mergedPages[0], QStringLiteral("Cthree"));
+    QVERIFY2(right && below && cthree, qPrintable(pageText(mergedPages[0])));
+    QVERIFY2(qAbs(right->boxMm.left() - 20 - 4000 * mmPerTwip) < 1, qPrintable(QString::number(right->boxMm.left())));
+    QVERIFY2(qAbs(below->boxMm.left() - 20 - 4000 * mmPerTwip) < 1, qPrintable(QString::number(below->boxMm.left())));
 }
 
 void TestPageLayout::fittedColumnsKeepTheirWordsWhole() {

@@ -655,12 +655,20 @@ private:
     }
 
     static bool hasRowsOfTheirOwn(QTextTable* table) {
-        for (int r = 0; r < table->rows(); ++r) {
-            const QTextTableCell cell = table->cellAt(r, 0);
-            if (cell.row() == r && cell.format().hasProperty(tableformat::RowCellEdges))
+        for (int r = 0; r < table->rows(); ++r)
+            if (!ownEdges(table, r).isEmpty())
                 return true;
-        }
         return false;
+    }
+
+    // A row's own cell edges, kept on its first cell that begins in the row.
+    static QList<int> ownEdges(QTextTable* table, int row) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(row, c);
+            if (cell.row() == row && cell.column() == c)
+                return cell.format().property(tableformat::RowCellEdges).value<QList<int>>();
+        }
+        return {};
     }
 
     // Edges closer than this (twips) are one: files round the same edge differently by a twip.
@@ -685,10 +693,7 @@ private:
         QList<Placed> placed;
         QList<int> edges{left};
         for (int r = 0; r < rows; ++r) {
-            const QTextTableCell first = table->cellAt(r, 0);
-            const QList<int> own = first.row() == r
-                                       ? first.format().property(tableformat::RowCellEdges).value<QList<int>>()
-                                       : QList<int>();
+            const QList<int> own = ownEdges(table, r);
             if (!own.isEmpty()) {
                 if (own.size() > columns)
                     return;

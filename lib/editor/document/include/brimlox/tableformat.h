@@ -18,9 +18,10 @@ enum Property : int {
     CellBorderStyles = QTextFormat::UserProperty + 43,
     CellKeptWords = QTextFormat::UserProperty + 44,
     RowKeptWords = QTextFormat::UserProperty + 45,
-    // On a row's first cell: the row's own right cell edges in twips (QList<int>), where its
-    // cells stand elsewhere than the table's columns (rows of different layouts in one
-    // table). The row's n-th cell is in the table's n-th column; the last reaches to the end.
+    // On a row's first cell that begins in that row: the row's own right cell edges in twips
+    // (QList<int>), where its cells stand elsewhere than the table's columns (rows of
+    // different layouts in one table). The row's n-th cell is in the table's n-th column (a
+    // cell merged down from the row above included); the last reaches to the end.
     RowCellEdges = QTextFormat::UserProperty + 46,
 };
 
