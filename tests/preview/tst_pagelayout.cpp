@@ -136,6 +136,11 @@ private slots:
     void quickDrawTextOnThePage();
     void lettersOfLigaturesKeptApart();
     void columnsFromTheRowWithMostEdges();
+    void rowsStandOnTheirOwnEdges();
+    void fittedColumnsKeepTheirWordsWhole();
+    void noteTextRightAfterItsControlWord();
+    void wideListLabelsStayInTheTextArea();
+    void emptyParagraphBeforeATableKeepsTheResolution();
     void damagedPicturesDrawnWithoutHarm();
 };
 
@@ -1163,6 +1168,133 @@ void TestPageLayout::columnsFromTheRowWithMostEdges() {
     // 3000 twips = 52.9 mm, 6000 twips = 105.8 mm from the margin at 20 mm.
     QVERIFY2(qAbs(b->boxMm.left() - 72.9) < 2, qPrintable(QString::number(b->boxMm.left())));
     QVERIFY2(qAbs(c->boxMm.left() - 125.8) < 2, qPrintable(QString::number(c->boxMm.left())));
+}
+
+void TestPageLayout::rowsStandOnTheirOwnEdges() {
+    // A heading row of three cells over a row of five: its middle cell stands over the three
+    // columns below it, its first and last cells are merged down, as a form's heading is.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20"
+                           "\\trowd\\trgaph0\\clvmgf\\cellx1000\\cellx4000\\clvmgf\\cellx5000"
+                           "\\pard\\intbl Code\\cell Numbered resource wide\\cell Last\\cell\\row"
+                           "\\trowd\\trgaph0\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\clvmrg\\cellx5000"
+                           "\\pard\\intbl\\cell Bee\\cell Cee\\cell Dee\\cell\\cell\\row"
+                           "\\trowd\\trgaph0\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\cellx5000"
+                           "\\pard\\intbl One\\cell Two\\cell Three\\cell Four\\cell Five\\cell\\row\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    auto left = [&](const char* word) {
+        const PdfWord* w = find(pages[0], QLatin1String(word));
+        return w ? w->boxMm.left() - 20 : -100.0;
+    };
+    const double mmPerTwip = 25.4 / 1440;
+    const QString text = pageText(pages[0]);
+    // The heading's words on one line, beginning at the second column's edge.
+    QVERIFY2(qAbs(left("Numbered") - 1000 * mmPerTwip) < 1, qPrintable(text));
+    const PdfWord* numbered = find(pages[0], QStringLiteral("Numbered"));
+    const PdfWord* wide = find(pages[0], QStringLiteral("wide"));
+    QVERIFY2(numbered && wide && qAbs(numbered->boxMm.top() - wide->boxMm.top()) < 0.5, qPrintable(text));
+    // Its last cell over the fifth column, the cells below in their own columns.
+    QVERIFY2(qAbs(left("Last") - 4000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Five") - 4000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Dee") - 3000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(qAbs(left("Bee") - 1000 * mmPerTwip) < 1, qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Code")) && find(pages[0], QStringLiteral("After")), qPrintable(text));
+
+    // Two rows of two cells, the first merged down, over a row of three: the second row's
+    // own edges are known though its first cell belongs to the row above.
+    const QByteArray merged = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20"
+                              "\\trowd\\trgaph0\\clvmgf\\cellx4000\\cellx6000"
+                              "\\pard\\intbl Merged\\cell Right\\cell\\row"
+                              "\\trowd\\trgaph0\\clvmrg\\cellx4000\\cellx6000"
+                              "\\pard\\intbl\\cell Below\\cell\\row"
+                              "\\trowd\\trgaph0\\cellx2000\\cellx4000\\cellx6000"
+                              "\\pard\\intbl Aone\\cell Btwo\\cell Cthree\\cell\\row\\pard\\par}";
+    const auto mergedPages = printed(merged, dir.filePath(QStringLiteral("merged.pdf")));
+    QCOMPARE(mergedPages.size(), 1);
+    const PdfWord* right = find(mergedPages[0], QStringLiteral("Right"));
+    const PdfWord* below = find(mergedPages[0], QStringLiteral("Below"));
+    const PdfWord* cthree = find(mergedPages[0], QStringLiteral("Cthree"));
+    QVERIFY2(right && below && cthree, qPrintable(pageText(mergedPages[0])));
+    QVERIFY2(qAbs(right->boxMm.left() - 20 - 4000 * mmPerTwip) < 1, qPrintable(QString::number(right->boxMm.left())));
+    QVERIFY2(qAbs(below->boxMm.left() - 20 - 4000 * mmPerTwip) < 1, qPrintable(QString::number(below->boxMm.left())));
+}
+
+void TestPageLayout::fittedColumnsKeepTheirWordsWhole() {
+    // A table written for wider paper: a narrow column of long words beside a wide one of
+    // short words. Narrowed to the text width, the wide column gives up the room.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24"
+                           "\\trowd\\trgaph60\\cellx2200\\cellx15000"
+                           "\\pard\\intbl Transportation\\cell and so on and so forth\\cell\\row"
+                           "\\trowd\\trgaph60\\cellx2200\\cellx15000"
+                           "\\pard\\intbl Administration\\cell a b c\\cell\\row\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("Transportation")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Administration")), qPrintable(text));
+    for (const PdfWord& w : pages[0])
+        QVERIFY2(w.boxMm.right() <= 210 - 20 + 0.5, qPrintable(w.text));
+}
+
+void TestPageLayout::noteTextRightAfterItsControlWord() {
+    // A file without font or colour table whose note's text follows the note's control word.
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\pard Before\\par\\pard Marked{\\chftn{\\footnote Footnote}}\\par"
+                           "\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\cell B1{\\chftn{\\footnote Cellnote}}\\cell\\row"
+                           "\\pard After\\par}";
+    const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")));
+    QCOMPARE(pages.size(), 1);
+    const QString text = pageText(pages[0]);
+    QVERIFY2(find(pages[0], QStringLiteral("Footnote")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("Cellnote")), qPrintable(text));
+    QVERIFY2(find(pages[0], QStringLiteral("After")), qPrintable(text));
+}
+
+void TestPageLayout::wideListLabelsStayInTheTextArea() {
+    // Headings numbered "Chapter 1.", "Chapter 2." without a hanging indent: the label is
+    // wider than the room left of the text and starts at the paragraph's own edge, the text
+    // after it; none of it left of the margin.
+    QTemporaryDir dir;
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0"
+        "{\\leveltext\\'0aChapter \\'00.;}{\\levelnumbers\\'09;}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\ilvl0\\f0\\fs34\\b{\\listtext Chapter 1.\\tab}Firstchapter\\par"
+        "\\pard\\ls1\\ilvl0{\\listtext Chapter 2.\\tab}Secondchapter\\par}";
+    for (Pages how : {Pages::LaidOutDirectly, Pages::OfThePreviewsCopy}) {
+        const auto pages = printed(rtf, dir.filePath(QStringLiteral("out.pdf")), how);
+        QCOMPARE(pages.size(), 1);
+        const QString text = pageText(pages[0]);
+        QCOMPARE(text.count(QStringLiteral("Chapter")), 2);
+        for (const PdfWord& w : pages[0])
+            QVERIFY2(w.boxMm.left() >= 20 - 2.5, qPrintable(w.text + u' ' + QString::number(w.boxMm.left())));
+        const PdfWord* label = find(pages[0], QStringLiteral("Chapter"));
+        const PdfWord* heading = find(pages[0], QStringLiteral("Firstchapter"));
+        QVERIFY2(label && heading && label->boxMm.right() < heading->boxMm.left(), qPrintable(text));
+    }
+}
+
+void TestPageLayout::emptyParagraphBeforeATableKeepsTheResolution() {
+    // An empty paragraph between text and a table: the pages are laid out once, for the
+    // printer's resolution, not again and again more coarsely (where, at the coarsest, the
+    // letters of "fi" joined into one ligature character in the PDF).
+    QTemporaryDir dir;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0 The office file\\par"
+                           "\\pard\\par\\trowd\\cellx3000\\pard\\intbl Cell\\cell\\row\\pard After the table\\par}";
+    const QString path = dir.filePath(QStringLiteral("in.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    auto doc = std::make_unique<QTextDocument>();
+    QVERIFY(documentio::loadFile(path, false, doc.get()).isEmpty());
+    PageSet pages;
+    pages.layoutTaking(std::move(doc), 1200);
+    QCOMPARE(pages.layoutDpi(), 1200);
+    QCOMPARE(pages.pageCount(), 1);
 }
 
 void TestPageLayout::damagedPicturesDrawnWithoutHarm() {

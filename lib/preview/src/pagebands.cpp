@@ -284,6 +284,9 @@ std::unique_ptr<QTextDocument> groupDocument(const QByteArray& inside, const kep
     if (!groups.colourEntries.isEmpty())
         rtf += "{\\colortbl" + groups.colourEntries + "}";
     rtf += styleSheet;
+    // Text right after a control word would be read as part of its name ("\ansiFootnote").
+    if (!rtf.endsWith('}'))
+        rtf += ' ';
     rtf += body;
     rtf += "}";
     auto doc = std::make_unique<QTextDocument>();

@@ -4,6 +4,7 @@
 #include "brimlox/longwords.h"
 #include "brimlox/pagesink.h"
 #include "brimlox/paraformat.h"
+#include "brimlox/tableformat.h"
 #include "brimlox/textdocument.h"
 
 #include "blockscaling.h"
@@ -26,6 +27,7 @@
 #include <QTextTable>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 #include <optional>
 
@@ -254,6 +256,7 @@ public:
         if (hasHidden())
             removeHidden();
         flattenDeepTables();
+        gridRowsOfTheirOwn();
         fitTables(m_doc->rootFrame(), textWidth);
         writeListLabels();
         measureTabsFromTheMargin();
@@ -292,36 +295,67 @@ private:
 
     // Qt's layout draws a numbered paragraph's own number only; where the document wrote a
     // label the list cannot show, the label goes into the text, where the number would stand.
+    // So does a number Qt would draw further left than the paragraph's first line ("Chapter
+    // 1." before a heading without a hanging indent ran off the page).
     void writeListLabels() {
         bool any = false;
         const QList<QTextFormat> formats = m_doc->allFormats();
         for (const QTextFormat& f : formats)
-            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel));
+            any = any || (f.isBlockFormat() && f.hasProperty(paraformat::ListLabel)) ||
+                  (f.isListFormat() && numberMayRunLeft(f.toListFormat()));
         if (!any)
             return;
         QTextCursor c(m_doc);
         // One edit: the layout takes the changes in once, not after every label.
         c.beginEditBlock();
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-            QTextBlockFormat f = b.blockFormat();
-            const QString label = f.stringProperty(paraformat::ListLabel);
-            if (label.isEmpty() || !b.textList())
+            QTextList* list = b.textList();
+            if (!list)
                 continue;
+            QTextBlockFormat f = b.blockFormat();
+            QString label = f.stringProperty(paraformat::ListLabel);
             c.setPosition(b.position());
             QTextCharFormat cf = c.charFormat();
             cf.clearProperty(QTextFormat::ObjectType);
-            QFont font = m_doc->defaultFont();
-            if (cf.hasProperty(QTextFormat::FontPointSize))
-                font.setPointSizeF(cf.fontPointSize());
-            if (cf.hasProperty(QTextFormat::FontFamilies))
-                font.setFamilies(cf.fontFamilies().toStringList());
+            const QFontMetricsF metrics(cf.font().resolve(m_doc->defaultFont()));
+            const qreal first = paraformat::firstIndent(f) / paraformat::TwipsPerPixel;
+            if (label.isEmpty()) {
+                // Only a number that would stand left of the first line; its width guessed
+                // first, as a long list's numbers cost a walk through the list each.
+                const QTextListFormat lf = list->format();
+                if (!numberMayRunLeft(lf) ||
+                    f.leftMargin() + f.textIndent() - first >=
+                        metrics.horizontalAdvance(lf.numberPrefix() + QStringLiteral("000.") + lf.numberSuffix()))
+                    continue;
+                label = list->itemText(b);
+                if (label.isEmpty() || f.leftMargin() + f.textIndent() - first >= metrics.horizontalAdvance(label))
+                    continue;
+            }
             const QString text = label + u' ';
+            const qreal width = metrics.horizontalAdvance(text);
             f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
-            f.setTextIndent(f.textIndent() - QFontMetricsF(font).horizontalAdvance(text));
+            // The label ends where the text starts, but begins no further left than the
+            // paragraph's first line (less a space): a label wider than the hanging indent
+            // pushes the text on, as word processors do, instead of running into the margin.
+            const qreal space = width - metrics.horizontalAdvance(label);
+            f.setTextIndent(qMax(f.textIndent() - width, first - space - f.leftMargin()));
             c.setBlockFormat(f);
             c.insertText(text, cf);
         }
         c.endEditBlock();
+    }
+
+    // A numbered list (not bullets) whose numbers may be wider than the room left of its text.
+    static bool numberMayRunLeft(const QTextListFormat& lf) {
+        switch (lf.style()) {
+        case QTextListFormat::ListDisc:
+        case QTextListFormat::ListCircle:
+        case QTextListFormat::ListSquare:
+        case QTextListFormat::ListStyleUndefined:
+            return false;
+        default:
+            return true;
+        }
     }
 
     // Qt joins "fi", "ffi", "fl" into one glyph, which a PDF's text then holds as a ligature
@@ -416,7 +450,7 @@ public:
     void spaceEmptyParagraphs(int dpi) {
         for (const EmptyParagraph& e : std::as_const(m_emptyBetweenTables)) {
             QTextBlockFormat f = e.at.blockFormat();
-            f.setTopMargin(e.topMargin + e.lineSpacing * dpi / kDocumentDpi);
+            f.setTopMargin((e.topMargin + e.lineSpacing) * dpi / kDocumentDpi);
             QTextCursor c = e.at;
             c.setBlockFormat(f);
         }
@@ -430,6 +464,72 @@ private:
     };
     QList<EmptyParagraph> m_emptyBetweenTables;
 
+    // The width every column needs for the longest word of its own cells (those of one
+    // column), with the cells' padding, in the document's 96-dpi pixels; 0 for columns
+    // whose width is not fixed or whose cells hold no words.
+    QList<qreal> leastWidths(QTextTable* table, const QList<QTextLength>& widths, const QTextTableFormat& f) const {
+        QList<qreal> least(widths.size(), 0.0);
+        for (qsizetype c = 0; c < widths.size(); ++c)
+            if (widths[c].type() != QTextLength::FixedLength)
+                least[c] = widths[c].rawValue(); // not to be shared out
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < qMin(table->columns(), int(widths.size())); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1 ||
+                    widths[c].type() != QTextLength::FixedLength)
+                    continue;
+                qreal word = 0;
+                for (auto it = cell.begin(); !it.atEnd(); ++it)
+                    if (const QTextBlock b = it.currentBlock(); b.isValid())
+                        word = qMax(word, longestWord(b));
+                if (word <= 0)
+                    continue;
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const qreal padding = cf.hasProperty(QTextFormat::TableCellLeftPadding)
+                                          ? cf.leftPadding() + cf.rightPadding()
+                                          : 2 * f.cellPadding();
+                // Measured on the screen's grid: the printer's may be a little wider.
+                least[c] = qMax(least[c], word * 1.05 + padding + 2);
+            }
+        }
+        return least;
+    }
+
+    // The widest stretch of a paragraph that cannot break across lines, with its indents.
+    qreal longestWord(const QTextBlock& b) const {
+        const QString text = b.text();
+        if (text.isEmpty())
+            return 0;
+        QList<std::pair<int, QFont>> fonts; // where each fragment starts, and its font
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            fonts.append({it.fragment().position() - b.position(),
+                          it.fragment().charFormat().font().resolve(m_doc->defaultFont())});
+        if (fonts.isEmpty())
+            return 0;
+        auto width = [&](int from, int to) {
+            qreal w = 0;
+            for (qsizetype i = 0; i < fonts.size(); ++i) {
+                const int a = qMax(from, fonts[i].first);
+                const int z = qMin(to, i + 1 < fonts.size() ? fonts[i + 1].first : int(text.size()));
+                if (a < z)
+                    w += QFontMetricsF(fonts[i].second).horizontalAdvance(text.mid(a, z - a));
+            }
+            return w;
+        };
+        qreal most = 0;
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+        int previous = 0;
+        for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+            int end = int(at);
+            while (end > previous && text[end - 1].isSpace())
+                --end;
+            most = qMax(most, width(previous, end));
+            previous = int(at);
+        }
+        const QTextBlockFormat bf = b.blockFormat();
+        return most + qMax(0.0, bf.leftMargin() + qMax(0.0, bf.textIndent())) + qMax(0.0, bf.rightMargin());
+    }
+
     void fitTable(QTextTable* table, qreal room) {
         QTextTableFormat f = table->format();
         QList<QTextLength> widths = f.columnWidthConstraints();
@@ -439,10 +539,22 @@ private:
                 fixed += l.rawValue();
         const qreal available = room - f.leftMargin() - f.rightMargin() - 2 * f.border();
         if (fixed > 0 && available > 0 && fixed > available + 0.5) {
-            const qreal k = available / fixed;
-            for (QTextLength& l : widths)
-                if (l.type() == QTextLength::FixedLength)
-                    l = QTextLength(QTextLength::FixedLength, l.rawValue() * k);
+            // Each column keeps the room of its longest word where the table can give it,
+            // and the columns with room to spare give up what the table must lose, in
+            // proportion to that room; otherwise every column in proportion to its width.
+            QList<qreal> least = leastWidths(table, widths, f);
+            qreal spare = 0, kept = 0;
+            for (qsizetype c = 0; c < widths.size(); ++c) {
+                least[c] = qMin(least[c], widths[c].rawValue());
+                kept += least[c];
+                spare += widths[c].rawValue() - least[c];
+            }
+            const bool words = kept > 0 && kept < available && spare > 0;
+            const qreal k = words ? (available - kept) / spare : available / fixed;
+            for (qsizetype c = 0; c < widths.size(); ++c) {
+                const qreal w = widths[c].rawValue();
+                widths[c] = QTextLength(QTextLength::FixedLength, words ? least[c] + (w - least[c]) * k : w * k);
+            }
             f.setColumnWidthConstraints(widths);
             table->setFormat(f);
         }
@@ -517,6 +629,149 @@ private:
                     flattenTable(table);
             edit.endEditBlock();
         }
+    }
+
+    // Rows of one table may stand on different cell edges: a heading cell over the three
+    // columns below it. The reader gives such a table the columns of its widest row, puts a
+    // row's n-th cell in the n-th column and keeps the row's own edges; the heading then
+    // stood over the first of the three, and the cells after it each a column too far left.
+    // Pages give these tables a column at every edge any row has, each cell spanning the
+    // columns between its own edges, as word processors draw them.
+    void gridRowsOfTheirOwn() {
+        QList<std::pair<QTextTable*, int>> tables;
+        collectTables(m_doc->rootFrame(), 0, &tables);
+        bool any = false;
+        for (const auto& [table, depth] : std::as_const(tables))
+            any = any || hasRowsOfTheirOwn(table);
+        if (!any)
+            return;
+        QTextCursor edit(m_doc);
+        edit.beginEditBlock();
+        // The innermost first: a table rebuilt takes the tables inside it along as they are.
+        for (qsizetype i = tables.size() - 1; i >= 0; --i)
+            if (hasRowsOfTheirOwn(tables[i].first))
+                regrid(tables[i].first);
+        edit.endEditBlock();
+    }
+
+    static bool hasRowsOfTheirOwn(QTextTable* table) {
+        for (int r = 0; r < table->rows(); ++r)
+            if (!ownEdges(table, r).isEmpty())
+                return true;
+        return false;
+    }
+
+    // A row's own cell edges, kept on its first cell that begins in the row.
+    static QList<int> ownEdges(QTextTable* table, int row) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(row, c);
+            if (cell.row() == row && cell.column() == c)
+                return cell.format().property(tableformat::RowCellEdges).value<QList<int>>();
+        }
+        return {};
+    }
+
+    // Edges closer than this (twips) are one: files round the same edge differently by a twip.
+    static constexpr int kSameEdgeTwips = 20;
+
+    void regrid(QTextTable* table) {
+        const QTextTableFormat format = table->format();
+        const QList<int> widths = format.property(tableformat::TableWidthsTwips).value<QList<int>>();
+        const int columns = table->columns(), rows = table->rows();
+        if (widths.size() != columns)
+            return;
+        const int left = format.intProperty(tableformat::TableLeftTwips);
+        QList<int> columnEdges; // the right edge of every column
+        for (int c = 0, edge = left; c < columns; ++c)
+            columnEdges << (edge += widths[c]);
+        // Every cell, where it begins, with the edges it stands between.
+        struct Placed {
+            QTextTableCell cell;
+            int leftTwips, rightTwips;
+            int from = 0, to = 0; // columns of the new grid, [from, to)
+        };
+        QList<Placed> placed;
+        QList<int> edges{left};
+        for (int r = 0; r < rows; ++r) {
+            const QList<int> own = ownEdges(table, r);
+            if (!own.isEmpty()) {
+                if (own.size() > columns)
+                    return;
+                for (int k = 0; k < own.size(); ++k) {
+                    const QTextTableCell cell = table->cellAt(r, k);
+                    if (cell.row() != r)
+                        continue; // a cell merged down from a row above
+                    if (cell.column() != k)
+                        return;
+                    const int from = k == 0 ? left : own[k - 1];
+                    if (own[k] <= from)
+                        return;
+                    placed.append({cell, from, own[k]});
+                    edges << own[k];
+                }
+                continue;
+            }
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const int last = qMin(columns, c + cell.columnSpan()) - 1;
+                placed.append({cell, c == 0 ? left : columnEdges[c - 1], columnEdges[last]});
+                edges << columnEdges[last];
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        QList<int> grid;
+        for (int e : std::as_const(edges))
+            if (grid.isEmpty() || e - grid.last() > kSameEdgeTwips)
+                grid << e;
+        if (grid.size() < 2 || grid.size() - 1 > 64)
+            return;
+        auto column = [&](int twips) {
+            const auto it = std::lower_bound(grid.begin(), grid.end(), twips - kSameEdgeTwips);
+            return int(it - grid.begin());
+        };
+        // Each place of the new grid holds one cell at most, or the table stays as it was.
+        const int newColumns = int(grid.size()) - 1;
+        std::vector<char> taken(size_t(rows) * size_t(newColumns), 0);
+        for (Placed& p : placed) {
+            p.from = qMin(column(p.leftTwips), newColumns - 1);
+            p.to = qBound(p.from + 1, column(p.rightTwips), newColumns);
+            const int lastRow = qMin(rows, p.cell.row() + p.cell.rowSpan());
+            for (int r = p.cell.row(); r < lastRow; ++r)
+                for (int c = p.from; c < p.to; ++c)
+                    if (std::exchange(taken[size_t(r) * size_t(newColumns) + size_t(c)], 1))
+                        return;
+        }
+        QTextTableFormat f = format;
+        QList<QTextLength> lengths;
+        QList<int> twips;
+        for (int c = 0; c < newColumns; ++c) {
+            twips << grid[c + 1] - grid[c];
+            lengths << QTextLength(QTextLength::FixedLength, twips.last() / paraformat::TwipsPerPixel);
+        }
+        f.setColumnWidthConstraints(lengths);
+        f.setProperty(tableformat::TableWidthsTwips, QVariant::fromValue(twips));
+        // The new table goes where the old one ends; the old one goes after its cells moved.
+        QTextCursor c(m_doc);
+        c.setPosition(table->lastPosition() + 1);
+        QTextTable* rebuilt = c.insertTable(rows, newColumns, f);
+        for (const Placed& p : std::as_const(placed)) {
+            const int spanRows = qMin(rows - p.cell.row(), p.cell.rowSpan());
+            if (spanRows > 1 || p.to - p.from > 1)
+                rebuilt->mergeCells(p.cell.row(), p.from, spanRows, p.to - p.from);
+            QTextTableCell target = rebuilt->cellAt(p.cell.row(), p.from);
+            QTextTableCellFormat cf = p.cell.format().toTableCellFormat();
+            cf.clearProperty(tableformat::RowCellEdges);
+            target.setFormat(cf);
+            QTextCursor range = p.cell.firstCursorPosition();
+            range.setPosition(p.cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            QTextCursor into = target.firstCursorPosition();
+            into.setBlockFormat(p.cell.firstCursorPosition().blockFormat());
+            if (range.hasSelection())
+                into.insertFragment(range.selection());
+        }
+        table->removeRows(0, table->rows());
     }
 
     void flattenTable(QTextTable* table) {
@@ -1436,7 +1691,10 @@ bool layoutIsSound(QTextDocument* doc) {
         const QTextBlock block = doc->findBlockByNumber(number);
         // Cells of a table row stand side by side and a centred cell starts lower than the
         // one after it: only paragraphs of the text itself follow each other down the pages.
-        if (doc->frameAt(block.position()) != doc->rootFrame())
+        // An empty paragraph just before a table keeps a place Qt's layout does not update
+        // (below the table): the whole document was laid out again and again, down to 75 dpi,
+        // where its letter spacing rounds to nothing and Qt joins "fi" into one glyph.
+        if (doc->frameAt(block.position()) != doc->rootFrame() || block.length() <= 1)
             continue;
         const QRectF r = layout->blockBoundingRect(block);
         if (r.top() < previous || r.bottom() > height + 1)

@@ -430,8 +430,18 @@ void TableBuilder::markOwnLayouts(Level& l) {
             edge += widths[i];
             own = qAbs(edge - edges[i]) > 1;
         }
-        QTextTableCell cell = t->cellAt(row, 0);
-        if (!own || cell.row() != row)
+        if (!own)
+            continue;
+        // On the row's first cell of its own: a cell merged down from a row above belongs to
+        // that row (a save writes such a row on the table's columns; the pages lay it out on
+        // its own edges).
+        QTextTableCell cell;
+        for (int c = 0; c < t->columns() && !cell.isValid(); ++c) {
+            const QTextTableCell at = t->cellAt(row, c);
+            if (at.row() == row && at.column() == c)
+                cell = at;
+        }
+        if (!cell.isValid())
             continue;
         QTextTableCellFormat cf = cell.format().toTableCellFormat();
         cf.setProperty(RowCellEdges, QVariant::fromValue(edges));

@@ -8,6 +8,8 @@
 // One QTextTable column per RTF cell position; a row with fewer cells than the table has lets
 // its last cell span the rest. Column widths come from the widest row's \cellx boundaries.
 
+#include "brimlox/tableformat.h"
+
 #include <QColor>
 #include <QList>
 #include <QTextFormat>
@@ -98,19 +100,8 @@ struct RowDefs {
 };
 
 // Table properties this editor keeps so that writing gives back what was read.
-enum TableProperty : int {
-    TableGapTwips = QTextFormat::UserProperty + 40,
-    TableLeftTwips = QTextFormat::UserProperty + 41,
-    TableWidthsTwips = QTextFormat::UserProperty + 42, // QList<int>, one per column
-    // On a cell: the border style word of each side (4 bytes, indices into borderStyleWords);
-    // the cell and row words kept as written (the row's on its first cell).
-    CellBorderStyles = QTextFormat::UserProperty + 43,
-    CellKeptWords = QTextFormat::UserProperty + 44,
-    RowKeptWords = QTextFormat::UserProperty + 45,
-    // On a row's first cell: the row's own \cellx right edges (QList<int>), where its cells
-    // stand elsewhere than the table's columns (rows of different layouts in one table).
-    RowCellEdges = QTextFormat::UserProperty + 46,
-};
+using enum tableformat::Property;
+
 
 class TableBuilder {
 public:
