@@ -138,7 +138,6 @@ public:
     void setListLabel(const QString& label) { m_listLabel = label; }
     // The open bulleted paragraph's bullet as the file writes it (pages draw it as text).
     void setBulletText(const QString& text) { m_bulletText = text; }
-    void setLevelLabel(QTextFormat& f, const QString& levelText, int font) const;
     // The label of the bullet's list level as the list table writes it, and its font.
     void setBulletLevel(const QString& levelText, int font) {
         m_bulletLevelText = levelText;
@@ -155,6 +154,8 @@ private:
     void beforeContent(const CharProps& ch, const ParaProps& para);
     void place(const ParaProps& para);
     void keepEmptyCellFormat(const CharProps& ch);
+    // Puts a list level's label as the list table writes it, and its font, on a format.
+    void setLevelLabel(QTextFormat& f, const QString& levelText, int font) const;
     void finishBlock(const ParaProps& para);
     void addNumbered();
     void openPendingBlock(const CharProps& ch);

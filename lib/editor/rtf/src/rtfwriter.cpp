@@ -354,10 +354,14 @@ private:
         return family.compare(u"Symbol", Qt::CaseInsensitive) == 0;
     }
 
+    static BulletLevel symbolBullet(int fontIndex = -1) {
+        return {QStringLiteral("\x01\uF0B7"), QStringLiteral("Symbol"), fontIndex};
+    }
+
     static BulletLevel bulletLevelOf(const QTextBlockFormat& f) {
         const QString text = f.stringProperty(paraformat::ListLevelText);
         if (text.isEmpty())
-            return {QStringLiteral("\x01\uF0B7"), QStringLiteral("Symbol")};
+            return symbolBullet();
         return {text, f.stringProperty(paraformat::ListLevelFont)};
     }
 
@@ -463,7 +467,7 @@ private:
             for (int level = 0; level < 9; ++level) {
                 BulletLevel label = m_bulletLevels[i][size_t(level)];
                 if (label.text.isEmpty())
-                    label = {QStringLiteral("\x01\uF0B7"), QStringLiteral("Symbol"), m_symbolFont};
+                    label = symbolBullet(m_symbolFont);
                 out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
                        "{\\leveltext";
                 appendLevelText(out, label.text);
