@@ -155,10 +155,14 @@ void TestKeptContent::itemsInText_data() {
     QTest::newRow("metafile is a box") << wmf << "box"
                                        << "" << wmf;
     const QByteArray pair = "{\\*\\shppict" + png + "}";
-    QTest::newRow("shppict taken, nonshppict left")
-        << pair + "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}"
-        << "picture"
-        << "" << pair;
+    const QByteArray nonshppict = "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}";
+    QTest::newRow("shppict taken, nonshppict kept beside it") << pair + nonshppict << "picture"
+                                                              << "" << pair + nonshppict;
+    // An enhanced metafile is not drawn here: the picture given beside it for other readers is.
+    const QByteArray emf = "{\\*\\shppict{\\pict\\emfblip\\picwgoal1000\\pichgoal500 0100}}";
+    const QByteArray pngBeside = "{\\nonshppict" + png + "}";
+    QTest::newRow("enhanced metafile shown by the picture beside it") << emf + "\r\n" + pngBeside << "picture"
+                                                                      << "" << emf + pngBeside;
     const QByteArray note = "{\\footnote\\pard\\plain{\\super\\chftn} The note.}";
     QTest::newRow("footnote") << "Text{\\super\\chftn}" + note + " more"
                               << "mark:1"
@@ -232,7 +236,8 @@ void TestKeptContent::pictureSizes_data() {
         << QSize(96, 48);
     // A writer put 1632 x 1248 into \picw/\pich of a 96 x 48 picture scaled to a third.
     QTest::newRow("no goal: the picture's pixels, not picw")
-        << "{\\pict\\jpegblip\\picscalex33\\picscaley33\\picw1632\\pich1248 " + hexOf(imageBytes("JPEG", QSize(96, 48))) + "}"
+        << "{\\pict\\jpegblip\\picscalex33\\picscaley33\\picw1632\\pich1248 " +
+               hexOf(imageBytes("JPEG", QSize(96, 48))) + "}"
         << QSizeF(72 * 0.33, 36 * 0.33) << QSize(34, 17); // drawn at the shown size
     QTest::newRow("QuickDraw picture: picw in points")
         << QByteArray("{\\pict\\macpict\\picw200\\pich100 0000}") << QSizeF(200, 100) << QSize();

@@ -207,8 +207,45 @@ std::optional<kept::Item> KeptCollector::picture(std::string_view pictGroup, std
     return item;
 }
 
-std::optional<kept::Item> KeptCollector::pictureWrapper(std::string_view group) {
-    return picture(findPict(group), group);
+// The {\nonshppict ...} group at the start of after (white space may come first), "" if none.
+static std::string_view fallbackGroup(std::string_view after) {
+    const std::size_t start = after.find_first_not_of(" \r\n\t");
+    if (start == std::string_view::npos || after.substr(start, 12) != "{\\nonshppict")
+        return {};
+    Tokenizer tok(after.substr(start));
+    int depth = 0;
+    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
+        if (t.kind == Token::GroupOpen)
+            ++depth;
+        else if (t.kind == Token::GroupClose && --depth == 0)
+            return after.substr(start, tok.position());
+    }
+    return {};
+}
+
+std::optional<kept::Item> KeptCollector::pictureWrapper(std::string_view group, std::string_view after) {
+    std::optional<kept::Item> item = picture(findPict(group), group);
+    // The picture for readers that do not read the first one is kept with it and written
+    // back beside it.
+    const std::string_view fallbackBytes = fallbackGroup(after);
+    if (!item || fallbackBytes.empty() || qsizetype(group.size() + fallbackBytes.size()) > MaxGroupBytes)
+        return item;
+    item->rtf += bytesOf(fallbackBytes);
+    // A picture this program cannot draw (an enhanced metafile) is shown by that one: a
+    // metafile or a bitmap.
+    if (item->kind == kept::Kind::Box && item->drawing == kept::Drawing::None) {
+        if (const std::string_view fallback = findPict(fallbackBytes); !fallback.empty()) {
+            const Picture p = PictureReader::read(fallback);
+            if (!p.data.isEmpty()) {
+                item->kind = kept::Kind::Picture;
+                item->picture = p.data;
+            } else if (p.drawing != kept::Drawing::None && !p.drawingData.isEmpty()) {
+                item->picture = p.drawingData;
+                item->drawing = p.drawing;
+            }
+        }
+    }
+    return item;
 }
 
 std::optional<kept::Item> KeptCollector::shape(std::string_view group) {

@@ -59,7 +59,8 @@ public:
     // \pict (alone or in \shppict): a picture, or a framed box when it cannot be decoded.
     std::optional<kept::Item> picture(std::string_view pictGroup, std::string_view wholeGroup);
     // \shppict: the picture inside it; the whole group is what is kept.
-    std::optional<kept::Item> pictureWrapper(std::string_view group);
+    // group: a {\*\shppict ...} group; after: what follows it in the file.
+    std::optional<kept::Item> pictureWrapper(std::string_view group, std::string_view after);
     // \shp and \object: their result picture, else a box of their size.
     std::optional<kept::Item> shape(std::string_view group);
     // \footnote: its reference mark; automatic: an automatic number stood just before it.

@@ -312,7 +312,7 @@ void Parser::finishSkipped(std::size_t end) {
         deliverItem(m_kept.picture(raw, raw));
         return;
     case Skip::PictureWrapper:
-        deliverItem(m_kept.pictureWrapper(raw));
+        deliverItem(m_kept.pictureWrapper(raw, m_data.substr(qMin(end, m_data.size()))));
         return;
     case Skip::Shape:
         deliverItem(m_kept.shape(raw));
