@@ -14,6 +14,20 @@ QByteArray bytesOf(std::string_view s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+// The length of the group that opens at the start of from, up to its matching brace;
+// npos when it does not close.
+std::size_t groupLength(std::string_view from) {
+    Tokenizer tok(from);
+    int depth = 0;
+    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
+        if (t.kind == Token::GroupOpen)
+            ++depth;
+        else if (t.kind == Token::GroupClose && --depth == 0)
+            return tok.position();
+    }
+    return std::string_view::npos;
+}
+
 // The first \pict group inside group (at any depth), or "" when there is none.
 std::string_view findPict(std::string_view group) {
     Tokenizer tok(group);
@@ -32,19 +46,8 @@ std::string_view findPict(std::string_view group) {
             justOpened = true;
             continue;
         }
-        if (t.kind == Token::ControlWord && t.text == "pict" && justOpened) {
-            // The group runs to its matching brace.
-            int depth = 1;
-            for (;;) {
-                const Token u = tok.next();
-                if (u.kind == Token::End)
-                    return group.substr(lastOpen);
-                if (u.kind == Token::GroupOpen)
-                    ++depth;
-                else if (u.kind == Token::GroupClose && --depth == 0)
-                    return group.substr(lastOpen, tok.position() - lastOpen);
-            }
-        }
+        if (t.kind == Token::ControlWord && t.text == "pict" && justOpened)
+            return group.substr(lastOpen, groupLength(group.substr(lastOpen))); // to the end if open
         if (t.kind != Token::ControlSymbol || t.symbol != '*')
             justOpened = false;
     }
@@ -212,15 +215,8 @@ static std::string_view fallbackGroup(std::string_view after) {
     const std::size_t start = after.find_first_not_of(" \r\n\t");
     if (start == std::string_view::npos || after.substr(start, 12) != "{\\nonshppict")
         return {};
-    Tokenizer tok(after.substr(start));
-    int depth = 0;
-    for (Token t = tok.next(); t.kind != Token::End; t = tok.next()) {
-        if (t.kind == Token::GroupOpen)
-            ++depth;
-        else if (t.kind == Token::GroupClose && --depth == 0)
-            return after.substr(start, tok.position());
-    }
-    return {};
+    const std::size_t length = groupLength(after.substr(start));
+    return length == std::string_view::npos ? std::string_view() : after.substr(start, length);
 }
 
 std::optional<kept::Item> KeptCollector::pictureWrapper(std::string_view group, std::string_view after) {

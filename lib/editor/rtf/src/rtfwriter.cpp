@@ -276,17 +276,15 @@ private:
         }
         fontIndex(m_defaultFamily); // \deff0
         for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-            if (paraformat::isBulleted(b)) {
-                m_bullets = true;
+            if (paraformat::isBulleted(b))
                 collectBullet(b);
-            }
             if (paraformat::isNumbered(b) || paraformat::isUnlabelled(b))
                 collectNumbered(b.textList());
             keyOf(b.charFormat());
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 keyOf(it.fragment().charFormat());
         }
-        if (m_bullets) {
+        if (!m_bulletLevels.isEmpty()) {
             for (auto& levels : m_bulletLevels)
                 for (BulletLevel& level : levels)
                     if (!level.font.isEmpty() && !isSymbol(level.font))
@@ -316,7 +314,7 @@ private:
             appendText(out, name);
             out += ";}";
         }
-        if (m_bullets && m_symbolFont >= m_fontBase + int(m_fonts.size()))
+        if (!m_bulletLevels.isEmpty() && m_symbolFont >= m_fontBase + int(m_fonts.size()))
             out += "{\\f" + QByteArray::number(m_symbolFont) + "\\fnil\\fcharset2 Symbol;}";
         out += "}\r\n{\\colortbl";
         out += m_keepTables && !m_groups.colourEntries.isEmpty() ? m_groups.colourEntries : QByteArray(" ;");
@@ -423,7 +421,7 @@ private:
     }
 
     void writeListTables(QByteArray& out) {
-        if (m_listLevels.isEmpty() && !m_bullets)
+        if (m_listLevels.isEmpty() && m_bulletLevels.isEmpty())
             return;
         out += "{\\*\\listtable";
         for (qsizetype i = 0; i < m_listLevels.size(); ++i) {
@@ -1010,7 +1008,6 @@ private:
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    bool m_bullets = false;
     int m_symbolFont = -1;
     int m_bulletList = 0;                             // \ls of the first bullets' list
     QList<std::array<BulletLevel, 9>> m_bulletLevels; // per bullets' list, its levels' labels
